@@ -1,0 +1,151 @@
+// Board and rules: the position record, its constant tables and the
+// operations on it (set-up, keys, attacks, move generation, make/take back).
+#pragma once
+#include <cstdint>
+#include "../settings.h"
+
+// Squares run a8 = 0 ... h8 = 7, a7 = 8 ... h1 = 63; -1 is "no square".
+inline constexpr int row_of(int sq) { return sq >> 3; }
+inline constexpr int file_of(int sq) { return sq & 7; }
+
+enum Color { WHITE = 0, BLACK = 1 };
+enum Piece { PAWN = 0, KNIGHT = 1, BISHOP = 2, ROOK = 3, QUEEN = 4, KING = 5 };
+inline constexpr int EMPTY = 6;
+inline constexpr int COMMONER = KNIGHT;  // piece code 1 in the knightmate program
+
+// Capacities. The game itself may hold GAME_CAPACITY moves; the history
+// keeps room for a full search line on top of that.
+inline constexpr int MAX_PLY = 64;
+inline constexpr int GAME_CAPACITY = 800;
+inline constexpr int HISTORY_SIZE = GAME_CAPACITY + MAX_PLY;
+// No position has more pseudo-legal moves than this (9 queens, 2 rooks,
+// 2 bishops, 2 knights, king and castling stay below 330).
+inline constexpr int MAX_POSITION_MOVES = 384;
+inline constexpr int MOVE_STACK_SIZE = (MAX_PLY + 1) * MAX_POSITION_MOVES;
+
+// A move is one 32-bit word: from | to << 8 | promote << 16 | flags << 24.
+using Move = int32_t;
+inline constexpr int MF_CAPTURE = 1;
+inline constexpr int MF_CASTLE = 2;
+inline constexpr int MF_EP = 4;
+inline constexpr int MF_PAWN2 = 8;
+inline constexpr int MF_PAWN = 16;
+inline constexpr int MF_PROMOTE = 32;
+
+inline constexpr Move make_move_word(int from, int to, int promote, int flags) {
+    return from | (to << 8) | (promote << 16) | (flags << 24);
+}
+inline constexpr int move_from(Move m) { return m & 0xFF; }
+inline constexpr int move_to(Move m) { return (m >> 8) & 0xFF; }
+inline constexpr int move_promote(Move m) { return (m >> 16) & 0xFF; }
+inline constexpr int move_flags(Move m) { return (m >> 24) & 0xFF; }
+
+struct MoveEntry {
+    Move move;
+    int32_t score;
+};
+
+struct UndoRecord {
+    Move move;
+    int32_t capture;
+    int32_t castle;
+    int32_t ep;
+    int32_t fifty;
+    int32_t hash;
+};
+
+// The single position record. All three programs share the layout; the
+// lean program leaves the keys and counts it does not use untouched, the
+// orthodox program leaves the knightmate-only fields at zero.
+struct Board {
+    int color[64];
+    int piece[64];
+    int side;
+    int xside;
+    int castle;
+    int ep;
+    int fifty;
+    int ply;
+    int hply;
+    int32_t hash;
+    int32_t piece_key;
+    int32_t lock_key;      // knightmate only
+    int32_t pawn_key;
+    int king_square[2];
+    int piece_mat[2];
+    int pawn_mat[2];
+    int pst_sum[2];
+    int pawn_count[2];
+    int bishop_count[2];
+    int knight_count[2];   // knightmate only: commoners
+    int rook_count[2];     // knightmate only
+    int pawn_attacks[2][64];
+};
+
+extern Board board;
+extern MoveEntry move_stack[MOVE_STACK_SIZE];
+extern int first_move[MAX_PLY + 1];
+extern UndoRecord game_history[HISTORY_SIZE];
+
+// Constant tables.
+extern const int mailbox[120];
+extern const int mailbox64[64];
+extern const int offsets[6][8];
+extern const int offset_count[6];
+extern const int slide[6];
+extern const int castle_mask[64];
+extern const char piece_letters[];
+extern const char* const square_names[64];
+extern const char start_fen[];
+
+// Keys (drawn once by init_keys).
+extern int32_t piece_keys[2][6][64];
+extern int32_t lock_keys[2][6][64];
+extern int32_t side_key;
+extern int32_t ep_keys[64];
+
+// Position set-up and FEN. setup_fen returns 1 when the text was taken;
+// on 0 the previous position is untouched and fen_error names the reason.
+int setup_fen(const char* text);
+void parse_fen(const char* text);
+void write_fen();
+void fen_text(char* buf, int size);
+extern const char* fen_error;
+
+// Keys and incremental upkeep.
+void init_keys();
+int32_t random_key();
+void compute_hash();
+void refresh_board();
+void put_piece(int c, int p, int sq);
+void remove_piece(int sq);
+void add_pawn_attacks(int c, int sq);
+void sub_pawn_attacks(int c, int sq);
+
+// Attacks.
+int square_attacked(int sq, int by);
+int in_check(int c);
+int knight_attacks(int sq, int by);
+int diagonal_attacks(int sq, int by);
+int straight_attacks(int sq, int by);
+int king_attacks(int sq, int by);
+
+// Move generation into the list of board.ply.
+void generate_moves();
+void generate_captures();
+void push_move(int from, int to, int flags);
+void push_promotions(int from, int to, int flags);
+void generate_ep();
+
+// Making and taking back. in_quiesce matters only in the lean program.
+int make_move(Move m, int in_quiesce = 0);
+void take_back();
+void save_state();
+void restore_state();
+void flip_side();
+
+// Leaf count of the legal move tree below the current position.
+uint64_t perft(int depth);
+
+// Debug check: every derived field and the key agree with the squares.
+bool board_is_ok();

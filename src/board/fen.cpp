@@ -1,0 +1,195 @@
+// Position set-up from FEN text, with the checks that keep the board a
+// playable position, and FEN output.
+#include <cstdio>
+#include <cstring>
+#include "board.h"
+
+const char* fen_error = "";
+
+namespace {
+
+bool placement_overflow = false;
+
+int piece_code(char ch) {
+    const char* p = std::strchr(piece_letters, ch >= 'a' ? ch - 32 : ch);
+    return (ch != '\0' && p != nullptr) ? static_cast<int>(p - piece_letters) : -1;
+}
+
+// Reason why the parsed position cannot be played, or nullptr.
+const char* position_problem() {
+    if (placement_overflow) return "more than 64 squares in the placement";
+    if (board.side != WHITE && board.side != BLACK) return "no side to move";
+    int kings[2] = {0, 0}, pawns[2] = {0, 0}, pieces[2] = {0, 0};
+    for (int sq = 0; sq < 64; ++sq) {
+        const int c = board.color[sq];
+        if (c == EMPTY) continue;
+        ++pieces[c];
+        if (board.piece[sq] == KING) ++kings[c];
+        if (board.piece[sq] == PAWN) {
+            ++pawns[c];
+            if (sq < 8 || sq >= 56) return "pawn on the first or last rank";
+        }
+    }
+    static const char* const no_king[2] = {"white has no king", "black has no king"};
+    static const char* const many_kings[2] = {"white has more than one king",
+                                               "black has more than one king"};
+    static const char* const many_pawns[2] = {"white has more than 8 pawns",
+                                               "black has more than 8 pawns"};
+    static const char* const many_pieces[2] = {"white has more than 16 pieces",
+                                                "black has more than 16 pieces"};
+    for (int c = 0; c < 2; ++c) {
+        if (kings[c] == 0) return no_king[c];
+        if (kings[c] > 1) return many_kings[c];
+        if (pawns[c] > 8) return many_pawns[c];
+        if (pieces[c] > 16) return many_pieces[c];
+    }
+    if (square_attacked(board.king_square[board.xside], board.side))
+        return "the side not to move is in check";
+    return nullptr;
+}
+
+bool piece_on(int sq, int c, int p) { return board.color[sq] == c && board.piece[sq] == p; }
+
+// Drops castling rights whose king and rook are not at home, and an
+// en-passant square that no double step could have made.
+void repair_rights() {
+    static constexpr struct { int bit, king, rook, color; } RIGHTS[4] = {
+        {1, 60, 63, WHITE}, {2, 60, 56, WHITE}, {4, 4, 7, BLACK}, {8, 4, 0, BLACK}};
+    for (const auto& r : RIGHTS)
+        if (!piece_on(r.king, r.color, KING) || !piece_on(r.rook, r.color, ROOK))
+            board.castle &= ~r.bit;
+    const int e = board.ep;
+    if (e == -1) return;
+    const bool ok = board.side == WHITE
+        ? (e >= 16 && e < 24 && piece_on(e + 8, BLACK, PAWN) && board.color[e] == EMPTY &&
+           board.color[e - 8] == EMPTY)
+        : (e >= 40 && e < 48 && piece_on(e - 8, WHITE, PAWN) && board.color[e] == EMPTY &&
+           board.color[e + 8] == EMPTY);
+    if (!ok) board.ep = -1;
+}
+
+}  // namespace
+
+void parse_fen(const char* text) {
+    const int n = static_cast<int>(std::strlen(text));
+    int i = 0;
+    for (int sq = 0; sq < 64; ++sq) {
+        board.color[sq] = EMPTY;
+        board.piece[sq] = EMPTY;
+    }
+    placement_overflow = false;
+
+    int sq = 0;
+    for (; i < n; ++i) {
+        const char ch = text[i];
+        const int p = piece_code(ch);
+        if (p >= 0) {
+            if (sq < 64) {
+                board.color[sq] = ch >= 'a' ? BLACK : WHITE;
+                board.piece[sq] = p;
+            }
+            ++sq;
+        } else if (ch >= '1' && ch <= '8') {
+            sq += ch - '0';
+        } else if (ch != '/') {
+            break;
+        }
+    }
+    if (sq > 64) placement_overflow = true;
+    ++i;
+
+    board.side = board.xside = -1;
+    for (; i < n; ++i) {
+        if (text[i] == 'w') {
+            board.side = WHITE;
+            board.xside = BLACK;
+        } else if (text[i] == 'b') {
+            board.side = BLACK;
+            board.xside = WHITE;
+        } else {
+            break;
+        }
+    }
+    ++i;
+
+    board.castle = 0;
+    for (; i < n; ++i) {
+        const char ch = text[i];
+        if (ch == 'K') board.castle |= 1;
+        else if (ch == 'Q') board.castle |= 2;
+        else if (ch == 'k') board.castle |= 4;
+        else if (ch == 'q') board.castle |= 8;
+        else if (ch != '-') break;
+    }
+    ++i;
+
+    board.ep = -1;
+    for (; i < n; ++i) {
+        const char ch = text[i];
+        if (ch >= 'a' && ch <= 'h') board.ep = ch - 'a';
+        else if (ch >= '1' && ch <= '7') board.ep += 8 * (8 - (ch - '0'));
+        else if (ch != '8' && ch != '-') break;
+    }
+    refresh_board();
+}
+
+int setup_fen(const char* text) {
+    static Board saved;
+    saved = board;
+    parse_fen(text);
+    if (const char* problem = position_problem()) {
+        board = saved;
+        fen_error = problem;
+        return 0;
+    }
+    repair_rights();
+    board.fifty = 0;
+    board.ply = 0;
+    board.hply = 0;
+    compute_hash();
+    first_move[0] = 0;
+    return 1;
+}
+
+void fen_text(char* buf, int size) {
+    char out[128];
+    int len = 0;
+    int pending = 0;
+    auto flush_pending = [&] {
+        if (pending > 0) {
+            out[len++] = static_cast<char>('0' + pending);
+            pending = 0;
+        }
+    };
+    for (int sq = 0; sq < 64; ++sq) {
+        if (sq % 8 == 0 && sq != 0) {
+            flush_pending();
+            out[len++] = '/';
+        }
+        if (board.color[sq] == EMPTY) {
+            ++pending;
+            continue;
+        }
+        flush_pending();
+        const char letter = piece_letters[board.piece[sq]];
+        out[len++] = board.color[sq] == WHITE ? letter : static_cast<char>(letter + 32);
+    }
+    flush_pending();
+    out[len] = '\0';
+    char castle[5] = "-";
+    int k = 0;
+    if (board.castle & 1) castle[k++] = 'K';
+    if (board.castle & 2) castle[k++] = 'Q';
+    if (board.castle & 4) castle[k++] = 'k';
+    if (board.castle & 8) castle[k++] = 'q';
+    if (k > 0) castle[k] = '\0';
+    std::snprintf(buf, static_cast<size_t>(size), "%s %c %s %s %d %d", out,
+                  board.side == WHITE ? 'w' : 'b', castle,
+                  board.ep == -1 ? "-" : square_names[board.ep], board.fifty, board.hply / 2 + 1);
+}
+
+void write_fen() {
+    char buf[128];
+    fen_text(buf, sizeof buf);
+    std::printf("%s\n", buf);
+}

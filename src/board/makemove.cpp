@@ -1,0 +1,119 @@
+// Making and taking back moves, with the legality test.
+#include "board.h"
+
+void save_state() {
+    UndoRecord& r = game_history[board.hply];
+    r.castle = board.castle;
+    r.ep = board.ep;
+    r.fifty = board.fifty;
+    r.hash = board.hash;
+}
+
+void restore_state() {
+    const UndoRecord& r = game_history[board.hply];
+    board.castle = r.castle;
+    board.ep = r.ep;
+    board.fifty = r.fifty;
+    board.hash = r.hash;
+}
+
+void flip_side() {
+    board.side ^= 1;
+    board.xside ^= 1;
+}
+
+namespace {
+
+struct CastleRule {
+    int king_to;
+    int must_be_empty[3];
+    int empty_count;
+    int not_attacked[2];
+    int rook_from;
+    int rook_to;
+};
+
+constexpr CastleRule CASTLE_RULES[4] = {
+    {62, {61, 62, 0}, 2, {61, 62}, 63, 61},
+    {58, {57, 58, 59}, 3, {58, 59}, 56, 59},
+    {6, {5, 6, 0}, 2, {5, 6}, 7, 5},
+    {2, {1, 2, 3}, 3, {2, 3}, 0, 3},
+};
+
+const CastleRule& castle_rule(int to) {
+    switch (to) {
+        case 62: return CASTLE_RULES[0];
+        case 58: return CASTLE_RULES[1];
+        case 6: return CASTLE_RULES[2];
+        default: return CASTLE_RULES[3];
+    }
+}
+
+// Checks the squares of a castling move and moves its rook.
+bool castle_rook(int to) {
+    if (square_attacked(board.king_square[board.side], board.xside)) return false;
+    const CastleRule& rule = castle_rule(to);
+    for (int i = 0; i < rule.empty_count; ++i)
+        if (board.color[rule.must_be_empty[i]] != EMPTY) return false;
+    for (int sq : rule.not_attacked)
+        if (square_attacked(sq, board.xside)) return false;
+    put_piece(board.color[rule.rook_from], ROOK, rule.rook_to);
+    remove_piece(rule.rook_from);
+    return true;
+}
+
+}  // namespace
+
+int make_move(Move m, int in_quiesce) {
+    const int from = move_from(m), to = move_to(m), flags = move_flags(m);
+    if ((flags & MF_CASTLE) && !castle_rook(to)) return 0;
+
+    UndoRecord& r = game_history[board.hply];
+    r.move = m;
+    r.capture = board.piece[to];
+    save_state();
+    ++board.ply;
+    ++board.hply;
+    const bool lean_quiesce = LEAN && in_quiesce;
+    if (!lean_quiesce) board.castle &= castle_mask[from] & castle_mask[to];
+    if (flags & MF_PAWN2)
+        board.ep = board.side == WHITE ? to + 8 : to - 8;
+    else
+        board.ep = -1;
+    if (flags & (MF_CAPTURE | MF_PAWN))
+        board.fifty = 0;
+    else
+        ++board.fifty;
+
+    remove_piece(to);
+    put_piece(board.side, (flags & MF_PROMOTE) ? move_promote(m) : board.piece[from], to);
+    remove_piece(from);
+    if (flags & MF_EP) remove_piece(board.side == WHITE ? to + 8 : to - 8);
+    flip_side();
+
+    if (square_attacked(board.king_square[board.xside], board.side)) {
+        take_back();
+        return 0;
+    }
+    if (!lean_quiesce) compute_hash();
+    return 1;
+}
+
+void take_back() {
+    flip_side();
+    --board.ply;
+    --board.hply;
+    const UndoRecord& r = game_history[board.hply];
+    const Move m = r.move;
+    const int from = move_from(m), to = move_to(m), flags = move_flags(m);
+    restore_state();
+    put_piece(board.side, (flags & MF_PROMOTE) ? PAWN : board.piece[to], from);
+    remove_piece(to);
+    if (r.capture != EMPTY) put_piece(board.xside, r.capture, to);
+    if (flags & MF_CASTLE) {
+        const CastleRule& rule = castle_rule(to);
+        put_piece(board.side, ROOK, rule.rook_from);
+        remove_piece(rule.rook_to);
+    }
+    if (flags & MF_EP) put_piece(board.xside, PAWN, board.side == WHITE ? to + 8 : to - 8);
+}

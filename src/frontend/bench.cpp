@@ -1,0 +1,3 @@
+// Placeholder until the benchmark lands.
+#include "frontend.h"
+void run_bench() {}

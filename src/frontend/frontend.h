@@ -1,0 +1,27 @@
+// Console and protocol front end: notation, board display, result check,
+// protocol loops, benchmark and clock.
+#pragma once
+#include <cstdint>
+#include "../board/board.h"
+#include "input.h"
+
+// Clock. Readings are milliseconds of a monotonic clock; only differences
+// between readings mean anything.
+int64_t get_ms();
+extern int clock_accurate;
+
+// Coordinate notation. text_to_move returns the index of the matching entry
+// of the ply-0 list, or -1. The promotion letter picks the piece it names:
+// "N", "B", "R" (and, with lower_case_pieces, "n", "b", "r"); anything else
+// is a queen.
+const char* move_to_text(Move m);
+int text_to_move(const char* text, bool lower_case_pieces = false);
+void show_board();
+
+// Prints a result line when the game has ended.
+void check_result();
+
+// Protocol loops; each runs until "quit" or the end of input.
+void xboard_loop(Input& in);
+void uci_loop(Input& in);
+void run_bench();

@@ -1,0 +1,229 @@
+// Program entry and the console command loop.
+#include <cstdio>
+#include <string>
+#include "frontend.h"
+#include "input.h"
+#include "../eval/eval.h"
+#include "../search/search.h"
+
+namespace {
+
+void print_banner() {
+    std::printf("\n");
+    if constexpr (KNIGHTMATE) {
+        std::printf("Tarn for Knightmate (TARN KNIGHTMATE)\n");
+        std::printf("for chess variant KNIGHTMATE ");
+        std::printf("Version 1.1.06a, released 2008-05-14\n");
+    } else if constexpr (LEAN) {
+        std::printf("Tarn (TARN)\n");
+        std::printf("Version 1.0.01, released 2008-04-01\n");
+    } else {
+        std::printf("Tarn (TARN)\n");
+        std::printf("Version 1.1.02, released 2008-05-01\n");
+    }
+    std::printf("\n");
+    std::printf("\"help\" displays a list of commands.\n");
+    std::printf("\n");
+}
+
+void print_help() {
+    std::printf("on - computer plays for the side to move\n");
+    std::printf("off - computer stops playing\n");
+    std::printf("st n - search for n seconds per move\n");
+    std::printf("sd n - search n board.ply per move\n");
+    std::printf("undo - takes back a move\n");
+    std::printf("new - starts a new game\n");
+    std::printf("d - display the board\n");
+    std::printf("bench - run the built-in benchmark\n");
+    std::printf("changes - list major changes\n");
+    std::printf("eval  - show evaluation details \n");
+    std::printf("bye - exit the program\n");
+    std::printf("xboard - switch to XBoard mode\n");
+    if constexpr (!LEAN) std::printf("stats - display search statistics\n");
+    std::printf("Enter moves in coordinate notation, e.g., e2e4, e7e8Q\n");
+}
+
+void print_changes() {
+    std::printf("\n");
+    std::printf("adaptative null move \n");
+    std::printf("PVS (principal variation search)\n");
+    std::printf("delta pruning in quiesc\n");
+    std::printf("simple king tropism evaluation\n");
+    std::printf("mobility evaluation\n");
+    std::printf("trapped pieces evaluation\n");
+    std::printf("extended futility pruning\n");
+    std::printf("killer move heuristics\n");
+    std::printf("new, faster check detection\n");
+    if constexpr (!LEAN) {
+        std::printf("incrementally counted hash key\n");
+        std::printf("main transposition table \n");
+        std::printf("pawn hashtable\n");
+    }
+    if constexpr (KNIGHTMATE) std::printf("changing movement rules and commoner evaluation");
+    std::printf("\n");
+}
+
+void new_position_list() {
+    board.ply = 0;
+    generate_moves();
+}
+
+// Plays a move of the game and announces a result if the game ended.
+void play_game_move(Move m) {
+    make_move(m);
+    new_position_list();
+    check_result();
+}
+
+const char* const HISTORY_FULL = "Game too long: no more moves can be played.\n";
+
+void engine_move(int& engine_side) {
+    if (board.hply >= GAME_CAPACITY) {
+        std::printf("%s", HISTORY_FULL);
+        engine_side = EMPTY;
+        return;
+    }
+    run_search(1);
+    if (pv[0][0] == 0) {
+        std::printf("(no legal moves)\n");
+        engine_side = EMPTY;
+        return;
+    }
+    std::printf("Computer's move: %s\n", move_to_text(pv[0][0]));
+    play_game_move(pv[0][0]);
+}
+
+void user_move(const std::string& word) {
+    const int index = text_to_move(word.c_str());
+    if (index >= 0 && board.hply >= GAME_CAPACITY) {
+        std::printf("%s", HISTORY_FULL);
+        return;
+    }
+    if (index < 0 || !make_move(move_stack[index].move)) {
+        std::printf("Illegal move.\n");
+        return;
+    }
+    new_position_list();
+    check_result();
+}
+
+void set_position(Input& in) {
+    std::string text = in.rest_of_line();
+    if (!text.empty()) text.erase(0, 1);
+    std::printf("%s\n", text.c_str());
+    if (!setup_fen(text.c_str())) std::printf("Illegal position: %s\n", fen_error);
+    new_position_list();
+}
+
+void run_perft(Input& in) {
+    int depth = 0;
+    if (!in.read_int(depth, -1, 1000) || depth < 1 || depth > 20) {
+        std::printf("Usage: perft N (N from 1 to 20)\n");
+        return;
+    }
+    uint64_t total = 0;
+    for (int i = first_move[0]; i < first_move[1]; ++i) {
+        const Move m = move_stack[i].move;
+        if (!make_move(m)) continue;
+        const uint64_t count = perft(depth - 1);
+        take_back();
+        total += count;
+        std::printf("%s: %llu\n", move_to_text(m), static_cast<unsigned long long>(count));
+    }
+    std::printf("\nNodes searched: %llu\n", static_cast<unsigned long long>(total));
+}
+
+void console_loop(Input& in) {
+    int engine_side = EMPTY;
+    std::string word;
+    for (;;) {
+        if (engine_side == board.side) {
+            engine_move(engine_side);
+            continue;
+        }
+        std::printf("TARN> ");
+        std::fflush(stdout);
+        if (!in.read_word(word)) return;
+        int n = 0;
+        if (word == "on" || word == "go") {
+            engine_side = board.side;
+        } else if (word == "off" || word == "stop") {
+            engine_side = EMPTY;
+        } else if (word == "fen") {
+            write_fen();
+        } else if (word == "sb") {
+            set_position(in);
+        } else if (word == "st") {
+            if (in.read_int(n, 0, 2000000)) {
+                time_limit_ms = n * 1000;
+                depth_limit = 32;
+            }
+        } else if (word == "sd") {
+            if (in.read_int(n, 1, MAX_DEPTH_LIMIT)) {
+                depth_limit = n;
+                time_limit_ms = DEFAULT_TIME_LIMIT_MS;
+            }
+        } else if (word == "undo") {
+            if (board.hply > 0) {
+                engine_side = EMPTY;
+                take_back();
+                new_position_list();
+            }
+        } else if (word == "new") {
+            engine_side = EMPTY;
+            setup_fen(start_fen);
+            new_position_list();
+        } else if (word == "d") {
+            show_board();
+        } else if (word == "bench") {
+            engine_side = EMPTY;
+            run_bench();
+        } else if (word == "quit") {
+            return;
+        } else if (word == "bye") {
+            std::printf("Share and enjoy!\n");
+            return;
+        } else if (word == "xboard") {
+            xboard_loop(in);
+            return;
+        } else if (word == "uci") {
+            uci_loop(in);
+            return;
+        } else if (word == "help") {
+            print_help();
+        } else if (word == "changes") {
+            print_changes();
+        } else if (word == "stats") {
+            print_stats();
+        } else if (word == "pawns") {
+            show_pawn_attacks();
+        } else if (HAS_HASH_COMMAND && word == "hash") {
+            std::printf("%d\n", board.piece_key);
+            std::printf("%d\n", board.lock_key);
+        } else if (word == "eval") {
+            show_eval();
+            std::printf("\n");
+        } else if (word == "perft") {
+            run_perft(in);
+        } else {
+            user_move(word);
+        }
+    }
+}
+
+}  // namespace
+
+int main() {
+    print_banner();
+    init_closeness();
+    init_keys();
+    setup_fen(start_fen);
+    open_book();
+    generate_moves();
+    time_limit_ms = DEFAULT_TIME_LIMIT_MS;
+    depth_limit = 4;
+    Input in(stdin);
+    console_loop(in);
+    close_book();
+    return 0;
+}

@@ -1,0 +1,31 @@
+// Game result detection after every move played in the game.
+#include <cstdio>
+#include "frontend.h"
+#include "../search/search.h"
+
+namespace {
+
+bool side_has_legal_move() {
+    for (int i = first_move[0]; i < first_move[1]; ++i) {
+        if (make_move(move_stack[i].move)) {
+            take_back();
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+void check_result() {
+    if (!side_has_legal_move()) {
+        if (in_check(board.side))
+            std::printf(board.side == WHITE ? "0-1 {Black mates}\n" : "1-0 {White mates}\n");
+        else
+            std::printf("1/2-1/2 {Stalemate}\n");
+    } else if (repetition_count() == 3) {
+        std::printf("1/2-1/2 {Draw by repetition}\n");
+    } else if (board.fifty >= 100) {
+        std::printf("1/2-1/2 {Draw by fifty move rule}\n");
+    }
+}

@@ -1,0 +1,3 @@
+// Placeholder until XBoard mode lands.
+#include "frontend.h"
+void xboard_loop(Input&) {}

@@ -1,0 +1,93 @@
+// Search: driver, alpha-beta and quiescence searches, move ordering,
+// transposition table, opening book, statistics and the shared search state.
+#pragma once
+#include <cstdint>
+#include <type_traits>
+#include "../board/board.h"
+
+// Score bounds: a side mated at ply p scores p - 10000.
+inline constexpr int INF_SCORE = 10000;
+inline constexpr int MATE_BOUND = 9000;
+// Deepest iteration the driver accepts; a check extension adds one more.
+inline constexpr int MAX_DEPTH_LIMIT = MAX_PLY - 2;
+inline constexpr int DEFAULT_TIME_LIMIT_MS = 33554432;
+
+// Search limits, set by the front ends.
+extern int time_limit_ms;
+extern int depth_limit;
+
+// Shared search state.
+struct Killers {
+    int from1, to1;   // first killer
+    int from2, to2;   // second killer
+};
+extern Move pv[MAX_PLY][MAX_PLY];
+extern int pv_length[MAX_PLY];
+extern int follow_pv;
+extern int history_table[64][64];
+extern Killers killers[MAX_PLY];
+extern int stop_search;
+extern int64_t start_ms;
+extern int64_t stop_ms;
+extern int64_t soft_stop_ms;
+// Deepest iteration finished in the running search; the clock never stops a
+// search before depth 1 is complete, so a legal move is always known.
+extern int completed_depth;
+
+// Statistics of the last search.
+using NodeCounter = std::conditional_t<LEAN, int32_t, uint32_t>;
+extern NodeCounter node_count;
+extern int quiesce_nodes;
+extern int hopeless_nodes;
+extern int delta_cuts;
+extern int eval_count;
+extern int lazy_eval_count;
+extern int null_tries;
+extern int null_cuts;
+extern int hash_tries;
+extern int hash_cuts;
+void clear_stats();
+void print_stats();
+
+// Node bookkeeping.
+void enter_node();
+void check_time();
+void update_pv(Move m);
+
+// Driver and searches. Output modes: 0 silent, 1 console table, 2 XBoard.
+void run_search(int mode);
+int search_root(int alpha, int beta, int depth, int mode);
+void print_thinking(int mode, int depth, int score);
+int search(int alpha, int beta, int depth, int null_ok, int pv_node);
+int repetition_count();
+int quiesce(int alpha, int beta);
+
+// Move ordering and capture helpers.
+int capture_gain(Move m);
+bool bad_capture(Move m);
+void order_pv_move();
+void order_hash_move(int slot);
+void order_killers(int depth);
+void pick_move(int i);
+
+// Transposition table.
+inline constexpr int TT_EXACT = 0;
+inline constexpr int TT_LOWER = 1;
+inline constexpr int TT_UPPER = 2;
+inline constexpr int TT_SIZE = 1 << 24;
+struct TTEntry {
+    int32_t key;
+    int32_t lock;     // knightmate only
+    int32_t score;
+    int16_t depth;
+    uint8_t from;
+    uint8_t to;
+    uint8_t bound;
+};
+extern TTEntry tt[HAS_TT ? TT_SIZE : 1];
+int tt_index(int32_t key);
+
+// Opening book.
+void open_book();
+void close_book();
+Move book_move();

@@ -1,0 +1,105 @@
+// Search state shared by all search nodes, node bookkeeping and statistics.
+#include <cstdio>
+#include "search.h"
+#include "../frontend/frontend.h"
+
+int time_limit_ms = DEFAULT_TIME_LIMIT_MS;
+int depth_limit = 4;
+
+Move pv[MAX_PLY][MAX_PLY];
+int pv_length[MAX_PLY];
+int follow_pv;
+int history_table[64][64];
+Killers killers[MAX_PLY];
+int stop_search;
+int64_t start_ms;
+int64_t stop_ms;
+int64_t soft_stop_ms;
+int completed_depth;
+
+NodeCounter node_count;
+int quiesce_nodes;
+int hopeless_nodes;
+int delta_cuts;
+int eval_count;
+int lazy_eval_count;
+int null_tries;
+int null_cuts;
+int hash_tries;
+int hash_cuts;
+
+void check_time() {
+    if (completed_depth >= 1 && get_ms() >= stop_ms) stop_search = 1;
+}
+
+void enter_node() {
+    ++node_count;
+    if ((node_count & 1023) == 0) check_time();
+    pv_length[board.ply] = board.ply;
+}
+
+void update_pv(Move m) {
+    const int p = board.ply;
+    pv[p][p] = m;
+    for (int j = p + 1; j < pv_length[p + 1]; ++j) pv[p][j] = pv[p + 1][j];
+    pv_length[p] = pv_length[p + 1];
+}
+
+int repetition_count() {
+    int count = 0;
+    const int first = board.hply - board.fifty < 0 ? 0 : board.hply - board.fifty;
+    for (int h = first; h < board.hply; ++h)
+        if (game_history[h].hash == board.hash) ++count;
+    return count;
+}
+
+void clear_stats() {
+    node_count = 0;
+    quiesce_nodes = hopeless_nodes = delta_cuts = 0;
+    eval_count = lazy_eval_count = 0;
+    null_tries = null_cuts = 0;
+    hash_tries = hash_cuts = 0;
+}
+
+namespace {
+
+// Percentage as 32-bit signed arithmetic computes it, products wrapping.
+int percent(int part, int whole) {
+    const int product = static_cast<int>(static_cast<uint32_t>(part) * 100u);
+    const int divisor = static_cast<int>(static_cast<uint32_t>(whole) + 1u);
+    if (divisor == 0) return 0;
+    if (divisor == -1) return static_cast<int>(0u - static_cast<uint32_t>(product));
+    return product / divisor;
+}
+
+}  // namespace
+
+void print_stats() {
+    const char* const rule = "------------------------------------------";
+    std::printf("%s\n", rule);
+    std::printf("Total nodes : %d\n", static_cast<int>(node_count));
+    std::printf("Quiesc nodes: %d\n", quiesce_nodes);
+    if constexpr (LEAN) {
+        std::printf("Quiesc ratio: %d\n", percent(quiesce_nodes, static_cast<int>(node_count)));
+        std::printf("Hopeless quiesc nodes: \n");
+    } else {
+        const uint32_t ratio = static_cast<uint32_t>(quiesce_nodes) * 100u /
+                               (static_cast<uint32_t>(node_count) + 1u);
+        std::printf("Quiesc ratio: %d\n", static_cast<int>(ratio));
+        std::printf("Hopeless quiesc nodes: %d\n", hopeless_nodes);
+    }
+    std::printf("Delta cutoffs: %d\n\n", delta_cuts);
+    std::printf("Total evals : %d\n", eval_count);
+    std::printf("Lazy evals  : %d\n", lazy_eval_count);
+    std::printf("Lazy eval ratio: %d\n\n", percent(lazy_eval_count, eval_count));
+    std::printf("Null move tries : %d\n", null_tries);
+    std::printf("Null move cuts  : %d\n", null_cuts);
+    std::printf("Success percentage: %d\n", percent(null_cuts, null_tries));
+    if constexpr (!LEAN) {
+        std::printf("\n");
+        std::printf("Hash tries : %d\n", hash_tries);
+        std::printf("Hash cuts  : %d\n", hash_cuts);
+        std::printf("Success percentage: %d\n", percent(hash_cuts, hash_tries));
+    }
+    std::printf("%s\n", rule);
+}
