@@ -70,7 +70,13 @@ bool parse_san(std::string text, San& san) {
         san.capture = true;
         ++i;
     }
-    return i == text.size();
+    if (i != text.size()) return false;
+    if (san.piece == PAWN) {
+        // A pawn capture names the file it comes from; a step keeps its file.
+        if (san.capture != (san.from_file >= 0)) return false;
+        if (!san.capture) san.from_file = file_of(san.to);
+    }
+    return true;
 }
 
 bool matches(const San& san, Move m) {
