@@ -35,9 +35,11 @@ struct San {
     bool mate = false;
 };
 
+// Piece code of a SAN piece letter, or -1.
 int piece_of_letter(char ch) {
-    const char* p = std::strchr("NBRQK", ch);
-    return ch != '\0' && p ? static_cast<int>(p - "NBRQK") + KNIGHT : -1;
+    static const char letters[] = "NBRQK";
+    const char* p = std::strchr(letters, ch);
+    return ch != '\0' && p ? static_cast<int>(p - letters) + KNIGHT : -1;
 }
 
 bool is_file(char ch) { return ch >= 'a' && ch <= 'h'; }
@@ -51,8 +53,9 @@ bool parse_san(std::string text, San& san) {
         san.check = true;
         text.pop_back();
     }
-    if (text == "O-O" || text == "0-0") return san.castle_short = true;
-    if (text == "O-O-O" || text == "0-0-0") return san.castle_long = true;
+    san.castle_short = text == "O-O" || text == "0-0";
+    san.castle_long = text == "O-O-O" || text == "0-0-0";
+    if (san.castle_short || san.castle_long) return true;
     if (text.size() >= 2 && piece_of_letter(text.back()) > 0 && text[text.size() - 2] == '=') {
         san.promote = piece_of_letter(text.back());
         text.resize(text.size() - 2);
@@ -106,11 +109,11 @@ bool side_to_move_has_a_move() {
     return false;
 }
 
-// Plays the move that a SAN token names in the current position; on failure
-// the position is unchanged and why names the reason.
-bool play_san(const std::string& token, std::string& why) {
+// Plays the move that a SAN token names in the current position. Returns
+// nullptr, or why it could not, with the position unchanged.
+const char* play_san(const std::string& token) {
     San san;
-    if (!parse_san(token, san)) return why = "not a move in algebraic notation", false;
+    if (!parse_san(token, san)) return "not a move in algebraic notation";
     board.ply = 0;
     generate_moves();
     Move found = 0;
@@ -121,22 +124,23 @@ bool play_san(const std::string& token, std::string& why) {
         found = m;
         ++count;
     }
-    if (count == 0) return why = "no such legal move", false;
-    if (count > 1) return why = "ambiguous", false;
+    if (count == 0) return "no such legal move";
+    if (count > 1) return "ambiguous";
     const bool capture = move_flags(found) & (MF_CAPTURE | MF_EP);
-    if (capture != san.capture) return why = capture ? "capture without x" : "x without capture", false;
+    if (capture && !san.capture) return "capture without x";
+    if (!capture && san.capture) return "x without capture";
     // A book line can only name a queen: its promotion letter is written in
     // lower case, and the book reads a lower-case letter as a queen.
     if (san.promote >= 0 && san.promote != QUEEN)
-        return why = "under-promotion cannot be written in a book line", false;
+        return "under-promotion cannot be written in a book line";
     make_move(found);
     const bool check = in_check(board.side);
     const bool mate = check && !side_to_move_has_a_move();
-    if (check != san.check || mate != san.mate) {
-        take_back();
-        return why = mate ? "mate not marked #" : check ? "check not marked +" : "marked + or # but gives none", false;
-    }
-    return true;
+    if (check == san.check && mate == san.mate) return nullptr;
+    take_back();
+    if (mate) return "mate not marked #";
+    if (check) return "check not marked +";
+    return "marked + or # but gives none";
 }
 
 bool is_move_number(const std::string& token) {
@@ -145,8 +149,9 @@ bool is_move_number(const std::string& token) {
     return i > 0 && i < token.size() && token.find_first_not_of('.', i) == std::string::npos;
 }
 
-// Converts one line of SAN moves; false (with the reason) when a move fails.
-bool convert_line(const std::string& pgn, std::string& book_line, std::string& why) {
+// Converts one line of SAN moves into book_line. Returns an empty text, or
+// why the line could not be converted.
+std::string convert_line(const std::string& pgn, std::string& book_line) {
     setup_fen(start_fen);
     std::istringstream tokens(pgn);
     std::string token;
@@ -157,16 +162,13 @@ bool convert_line(const std::string& pgn, std::string& book_line, std::string& w
         const size_t dots = token.rfind('.');
         if (dots != std::string::npos) token.erase(0, dots + 1);  // "1.e4"
         ++ply;
-        if (board.hply + 1 >= GAME_CAPACITY) return why = "line too long", false;
-        if (!play_san(token, why)) {
-            why = "move " + std::to_string(ply) + " \"" + token + "\": " + why;
-            return false;
-        }
+        if (board.hply + 1 >= GAME_CAPACITY) return "line too long";
+        if (const char* why = play_san(token))
+            return "move " + std::to_string(ply) + " \"" + token + "\": " + why;
         book_line += move_to_text(game_history[board.hply - 1].move);
         book_line += ' ';
     }
-    if (ply == 0) return why = "no moves", false;
-    return true;
+    return ply == 0 ? "no moves" : "";
 }
 
 std::vector<std::string> split_tabs(const std::string& line) {
@@ -207,8 +209,10 @@ bool convert_table(const char* path, std::ostream& book, Tally& tally) {
         if (line.empty()) continue;
         ++tally.lines;
         const std::vector<std::string> fields = split_tabs(line);
-        std::string book_line, why = "no column \"pgn\"";
-        if (column < fields.size() && convert_line(fields[column], book_line, why)) {
+        std::string book_line;
+        const std::string why = column < fields.size() ? convert_line(fields[column], book_line)
+                                                       : "no column \"pgn\"";
+        if (why.empty()) {
             book << book_line << '\n';
         } else {
             ++tally.failed;
