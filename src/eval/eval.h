@@ -29,7 +29,7 @@ inline bool piece_at(int c, int p, int sq) {
     return board.color[sq] == c && board.piece[sq] == p;
 }
 
-// True when colour c has no pawn on the file of slot i.
+// True when colour c has no pawn on the file of this slot.
 inline bool no_pawn_of(int c, int slot) {
     return rear_pawn_row[c][slot] == (c == WHITE ? NO_WHITE_PAWN_ROW : NO_BLACK_PAWN_ROW);
 }
