@@ -42,11 +42,8 @@ void compute_hash() {
     board.hash = h;
 }
 
-// A pawn on its last rank attacks nothing; such a pawn exists only while
-// setup_fen is about to reject the position.
 void add_pawn_attacks(int c, int sq) {
     int f = file_of(sq);
-    if (c == WHITE ? sq < 8 : sq >= 56) return;
     if (c == WHITE) {
         if (f != 0) ++board.pawn_attacks[WHITE][sq - 9];
         if (f != 7) ++board.pawn_attacks[WHITE][sq - 7];
@@ -58,7 +55,6 @@ void add_pawn_attacks(int c, int sq) {
 
 void sub_pawn_attacks(int c, int sq) {
     int f = file_of(sq);
-    if (c == WHITE ? sq < 8 : sq >= 56) return;
     if (c == WHITE) {
         if (f != 0) --board.pawn_attacks[WHITE][sq - 9];
         if (f != 7) --board.pawn_attacks[WHITE][sq - 7];
