@@ -155,5 +155,46 @@ class EngineMoves(unittest.TestCase):
                 self.assertRegex(other[0], r"^saved -?\d+ ms$", name)
 
 
+# Final rows of "sd" searches in a fresh process: node count, score and line.
+# They fingerprint the search and the evaluation together; a change here must
+# be deliberate.
+START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -"
+MIDDLEGAME = "1rb2rk1/p4ppp/1p1qp1n1/3n2N1/2pP4/2P3P1/PPQ2PBP/R1B1R1K1 w - -"
+OPENING = "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq -"
+ENDGAME = "8/5pk1/6p1/8/3K4/8/5PPP/8 w - -"
+PINNED = {
+    "tarn": [
+        (START, 5, 12106, 33, "e2e4 d7d5 e4d5 d8d5 d2d4"),
+        (MIDDLEGAME, 6, 360817, 69, "h2h4 d5f6 h4h5 f6h5 c2e2 h5g3 f2g3 d6g3"),
+        (OPENING, 5, 37560, 5, "d1e2 f8c5 b1c3 e8g8 e1g1"),
+        (ENDGAME, 8, 57139, 149, "h2h4 f7f5"),
+    ],
+    "tarn_knightmate": [
+        (START, 5, 8785, 28, "d2d4 d7d5 d1d3 c8g4 e2e4 d5e4 d3e4"),
+        (MIDDLEGAME, 6, 52607, 405, "c1f4 e6e5 e1e5 d5e5 f4e5 d6e7 g5g6"),
+        (OPENING, 5, 31686, -42, "e1g1 d7d5 e4d5 c6d5"),
+        (ENDGAME, 8, 62250, 115, "d4c6 g6g5 c6d4 g7h5 g2g3 h5f6 f2f4 g5f4 g3f4"),
+    ],
+    "tarn_lean": [
+        (START, 5, 19788, 33, "e2e4 d7d5 e4d5 d8d5 d2d4"),
+        (MIDDLEGAME, 6, 738760, 27, "c2e2 h7h6 g5e4 d6c6 c1e3 c8b7"),
+        (OPENING, 5, 48335, 14, "b1c3 f8b4 d1e2 e8g8 e1g1"),
+        (ENDGAME, 8, 169309, 149, "h2h4 f7f5 d4e5 g7f7 h4h5 f7g7 h5g6 g7g6"),
+    ],
+}
+
+
+class NodeCounts(unittest.TestCase):
+    def test_pinned_searches(self):
+        for name in PROGRAMS:
+            for fen, depth, nodes, score, line in PINNED[name]:
+                replies = console(name, f"sb {fen}\nsd {depth}\non\nstats\n")
+                rows, _ = thinking(name, replies[2])
+                last = rows[-1]
+                self.assertEqual((last.depth, last.nodes, last.score, " ".join(last.moves)),
+                                 (depth, nodes, score, line), f"{name} {fen}")
+                self.assertIn(f"Total nodes : {nodes}\n", replies[3])
+
+
 if __name__ == "__main__":
     main()
