@@ -62,7 +62,10 @@ void run_search(int mode) {
     clear_stats();
     clear_tables();
     if (mode == 1) print_header();
-    for (int d = 1; d <= depth_limit; ++d) {
+    // The per-ply and per-depth tables hold 64 entries; one check extension
+    // at the root must still fit.
+    const int last_depth = depth_limit < MAX_DEPTH_LIMIT ? depth_limit : MAX_DEPTH_LIMIT;
+    for (int d = 1; d <= last_depth; ++d) {
         follow_pv = 1;
         const int score = search_root(-INF_SCORE, INF_SCORE, d, mode);
         if (stop_search) break;

@@ -1,7 +1,6 @@
 // Quiescence search, full-width search and the iterative-deepening driver.
 #include <gtest/gtest.h>
 #include <cstring>
-#include <regex>
 #include <string>
 #include "board/board.h"
 #include "eval/eval.h"
@@ -294,6 +293,17 @@ TEST_F(SearchTest, DepthLimitZeroRunsNoIteration) {
     EXPECT_EQ(node_count, 0u);
 }
 
+TEST_F(SearchTest, DeepestIterationKeepsWithinTheTables) {
+    // Bare kings: with the table's help even the deepest iteration is quick.
+    if constexpr (!HAS_TT) GTEST_SKIP() << "too slow without the transposition table";
+    setup("7k/8/8/8/8/8/8/K7 w - -");
+    depth_limit = 1000;
+    time_limit_ms = DEFAULT_TIME_LIMIT_MS;
+    run_search(0);
+    EXPECT_EQ(completed_depth, MAX_DEPTH_LIMIT);
+    EXPECT_NE(pv[0][0], 0);
+}
+
 TEST_F(SearchTest, TinyBudgetStillPlaysALegalMove) {
     depth_limit = MAX_DEPTH_LIMIT;
     time_limit_ms = 0;
@@ -319,6 +329,15 @@ TEST_F(SearchTest, RootMoveBecomesFirstKillerWithoutShifting) {
     EXPECT_GE(history_table[move_from(pv[0][0])][move_to(pv[0][0])], 1);
 }
 
+// The text with its characters from begin to end replaced by one '#' when
+// they are digits and blanks: the elapsed time differs from run to run.
+std::string mask(const std::string& text, size_t begin, size_t end) {
+    if (end > text.size() || begin >= end) return text;
+    for (size_t i = begin; i < end; ++i)
+        if (text[i] != ' ' && (text[i] < '0' || text[i] > '9')) return text;
+    return text.substr(0, begin) + "#" + text.substr(end);
+}
+
 TEST_F(SearchTest, ThinkingRowFormats) {
     setup(start_fen);
     node_count = 1234567;
@@ -326,17 +345,19 @@ TEST_F(SearchTest, ThinkingRowFormats) {
     pv[0][0] = move("e2e4");
     pv[0][1] = make_move_word(12, 28, 0, MF_PAWN | MF_PAWN2);   // e7e5
     pv_length[0] = 2;
-    const struct { int mode; const char* pattern; } cases[] = {
-        {1, LEAN ? "12    1234567    -27  e2e4 e7e5\n" : "12    1234567  [ 0-9]{6}   -27  e2e4 e7e5\n"},
-        {2, "12 -27 [0-9]+ 1234567 e2e4 e7e5\n"},
-        {0, ""},
-    };
-    for (const auto& c : cases) {
+    auto row = [](int mode) {
         testing::internal::CaptureStdout();
-        print_thinking(c.mode, 12, -27);
-        const std::string out = testing::internal::GetCapturedStdout();
-        EXPECT_TRUE(std::regex_match(out, std::regex(c.pattern))) << c.mode << ": [" << out << "]";
+        print_thinking(mode, 12, -27);
+        return testing::internal::GetCapturedStdout();
+    };
+    if constexpr (LEAN) {
+        EXPECT_EQ(row(1), "12    1234567    -27  e2e4 e7e5\n");
+    } else {
+        EXPECT_EQ(mask(row(1), 15, 21), "12    1234567  #   -27  e2e4 e7e5\n");
     }
+    const std::string xboard = row(2);
+    EXPECT_EQ(mask(xboard, 7, xboard.find(' ', 7)), "12 -27 # 1234567 e2e4 e7e5\n");
+    EXPECT_EQ(row(0), "");
 }
 
 }  // namespace
