@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include "../settings.h"
+#include "bitboard.h"
 
 // Squares run a8 = 0 ... h8 = 7, a7 = 8 ... h1 = 63; -1 is "no square".
 inline constexpr int row_of(int sq) { return sq >> 3; }
@@ -80,6 +81,9 @@ struct Board {
     int knight_count[2];   // knightmate only: commoners
     int rook_count[2];     // knightmate only
     int pawn_attacks[2][64];
+    // Sets of the squares above, kept by put_piece and remove_piece.
+    Bitboard occupied[2];        // by colour
+    Bitboard pieces[2][6];       // by colour and piece code
 };
 
 extern Board board;
@@ -97,6 +101,13 @@ extern const int castle_mask[64];
 extern const char piece_letters[];
 extern const char* const square_names[64];
 extern const char start_fen[];
+
+// Target squares of the one-step codes: knightmate exchanges the moves of
+// codes 1 and 5, as in offsets.
+inline const Bitboard* leaper_targets(int p) {
+    return (p == KNIGHT) != KNIGHTMATE ? KNIGHT_JUMP_SETS.data() : KING_STEP_SETS.data();
+}
+inline Bitboard all_occupied() { return board.occupied[WHITE] | board.occupied[BLACK]; }
 
 // Keys (drawn once by init_keys).
 extern int32_t piece_keys[2][6][64];

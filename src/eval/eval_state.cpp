@@ -25,20 +25,19 @@ void reset_eval_terms() {
     }
 }
 
+// Both lists run in square order across the two colours.
 void scan_board() {
-    for (int sq = 0; sq < 64; ++sq) {
-        const int c = board.color[sq];
-        if (c == EMPTY) continue;
-        const int p = board.piece[sq];
-        if (p == PAWN) {
-            pawn_list[pawn_list_len++] = sq;
-            const int slot = file_of(sq) + 1;
-            const int r = row_of(sq);
-            int& rear = rear_pawn_row[c][slot];
-            // White pawns advance towards row 0, black ones towards row 7.
-            if (c == WHITE ? r > rear : r < rear) rear = r;
-        } else if (p != KING) {
-            piece_list[piece_list_len++] = sq;
-        }
+    const Bitboard pawns = board.pieces[WHITE][PAWN] | board.pieces[BLACK][PAWN];
+    for (Bitboard b = pawns; b; b &= b - 1) {
+        const int sq = lowest_square(b);
+        pawn_list[pawn_list_len++] = sq;
+        const int slot = file_of(sq) + 1;
+        const int r = row_of(sq);
+        int& rear = rear_pawn_row[board.color[sq]][slot];
+        // White pawns advance towards row 0, black ones towards row 7.
+        if (board.color[sq] == WHITE ? r > rear : r < rear) rear = r;
     }
+    const Bitboard kings = board.pieces[WHITE][KING] | board.pieces[BLACK][KING];
+    for (Bitboard b = all_occupied() & ~pawns & ~kings; b; b &= b - 1)
+        piece_list[piece_list_len++] = lowest_square(b);
 }
