@@ -108,6 +108,11 @@ inline const Bitboard* leaper_targets(int p) {
     return (p == KNIGHT) != KNIGHTMATE ? KNIGHT_JUMP_SETS.data() : KING_STEP_SETS.data();
 }
 inline Bitboard all_occupied() { return board.occupied[WHITE] | board.occupied[BLACK]; }
+// Squares that the pawns of colour c attack.
+inline Bitboard pawn_targets(int c) {
+    return c == WHITE ? white_pawn_targets(board.pieces[WHITE][PAWN])
+                      : black_pawn_targets(board.pieces[BLACK][PAWN]);
+}
 
 // Keys (drawn once by init_keys).
 extern int32_t piece_keys[2][6][64];
