@@ -45,7 +45,8 @@ inline void append_quiet(int from, int to) {
 // Moves of a one-step piece: its targets in ascending order are the
 // targets of its offsets in order.
 inline void leaper_moves(int sq, int p, bool captures_only) {
-    const Bitboard targets = leaper_targets(p)[sq] & ~board.occupied[board.side];
+    const Bitboard targets = leaper_targets(p)[sq] &
+                             (captures_only ? board.occupied[board.xside] : ~board.occupied[board.side]);
     for (Bitboard b = targets; b; b &= b - 1) {
         const int t = lowest_square(b);
         if (board.color[t] != EMPTY)
@@ -58,6 +59,7 @@ inline void leaper_moves(int sq, int p, bool captures_only) {
 // Moves along one direction, outward from sq: the empty squares, then a
 // capture of the enemy man that stops the ray.
 inline void ray_moves(int sq, int d, bool captures_only) {
+    if (captures_only && !(RAYS[d][sq] & board.occupied[board.xside])) return;
     const Bitboard occupied = all_occupied();
     const Bitboard reach = ray_reach(d, sq, occupied);
     if (!captures_only) {
@@ -86,10 +88,23 @@ inline void slider_moves(int sq, int p, bool captures_only) {
     }
 }
 
+// The side's pawns that have a capture or a promotion; the others have
+// nothing to add to a list of captures.
+Bitboard pawns_with_captures() {
+    const Bitboard pawns = board.pieces[board.side][PAWN];
+    const Bitboard enemy = board.occupied[board.xside];
+    constexpr Bitboard ROW_7 = Bitboard{0xFF} << 8, ROW_2 = Bitboard{0xFF} << 48;
+    // A white pawn attacks the squares from which a black pawn would attack it.
+    if (board.side == WHITE) return pawns & (black_pawn_targets(enemy) | ROW_7);
+    return pawns & (white_pawn_targets(enemy) | ROW_2);
+}
+
 // The side's men in square order; a man's moves in the order of its offsets.
 void generate(bool captures_only) {
     first_move[board.ply + 1] = first_move[board.ply];
-    for (Bitboard b = board.occupied[board.side]; b; b &= b - 1) {
+    Bitboard movers = board.occupied[board.side];
+    if (captures_only) movers ^= board.pieces[board.side][PAWN] ^ pawns_with_captures();
+    for (Bitboard b = movers; b; b &= b - 1) {
         const int sq = lowest_square(b);
         const int p = board.piece[sq];
         if (p == PAWN)
