@@ -2,6 +2,7 @@
 // operations on it (set-up, keys, attacks, move generation, make/take back).
 #pragma once
 #include <cstdint>
+#include <type_traits>
 #include "../settings.h"
 #include "bitboard.h"
 
@@ -81,10 +82,13 @@ struct Board {
     int knight_count[2];   // knightmate only: commoners
     int rook_count[2];     // knightmate only
     int pawn_attacks[2][64];
+    int32_t unused;              // keeps the sets below free of padding
     // Sets of the squares above, kept by put_piece and remove_piece.
     Bitboard occupied[2];        // by colour
     Bitboard pieces[2][6];       // by colour and piece code
 };
+// The board is compared byte by byte (board_is_ok): no padding allowed.
+static_assert(std::has_unique_object_representations_v<Board>);
 
 extern Board board;
 extern MoveEntry move_stack[MOVE_STACK_SIZE];
