@@ -1,0 +1,41 @@
+"""Deeper perft counts through the console's "perft" command (slow label)."""
+import os
+import unittest
+from tarn_e2e import SOURCE_DIR, main, run
+
+MAX_LEAVES = 20_000_000
+
+
+def cases(variant_file):
+    with open(os.path.join(SOURCE_DIR, "tests", "data", variant_file)) as f:
+        for line in f:
+            if line.startswith("#") or not line.strip():
+                continue
+            fen, depth, count = line.rstrip("\n").split("\t")
+            if int(count) <= MAX_LEAVES:
+                yield fen, int(depth), int(count)
+
+
+class DeepPerft(unittest.TestCase):
+    def check(self, name, variant_file):
+        table = list(cases(variant_file))
+        script = "".join(f"sb {fen}\nperft {depth}\n" for fen, depth, _ in table) + "quit\n"
+        out, rc = run(name, script, timeout=1800)
+        self.assertEqual(rc, 0)
+        totals = [int(l.split(":")[1]) for l in out.splitlines() if l.startswith("Nodes searched")]
+        self.assertEqual(len(totals), len(table))
+        for (fen, depth, expected), got in zip(table, totals):
+            self.assertEqual(got, expected, f"{name}: {fen} depth {depth}")
+
+    def test_orthodox(self):
+        self.check("tarn", "perft_orthodox.tsv")
+
+    def test_lean(self):
+        self.check("tarn_lean", "perft_orthodox.tsv")
+
+    def test_knightmate(self):
+        self.check("tarn_knightmate", "perft_knightmate.tsv")
+
+
+if __name__ == "__main__":
+    main()
