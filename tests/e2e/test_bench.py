@@ -55,7 +55,7 @@ class Bench(unittest.TestCase):
         lean = name == "tarn_lean"
         out, rc = tarn_e2e.run(name, f"sb {BENCH_FEN}\nd\nbench\nd\nquit\n", timeout=1800)
         self.assertEqual(rc, 0)
-        _, bench_diagram, bench, after, _ = out.split(PROMPT)
+        _, _, bench_diagram, bench, after, _ = out.split(PROMPT)
         start_diagram = tarn_e2e.run(name, "d\n")[0].split(PROMPT)[1]
 
         self.assertTrue(bench.startswith(bench_diagram))
