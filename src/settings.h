@@ -24,3 +24,11 @@ inline constexpr bool HAS_SOFT_TIME = !LEAN;          // soft time limit, "saved
 inline constexpr bool HAS_BAD_CAPTURE = !LEAN;        // bad-capture filter in quiescence
 inline constexpr bool HAS_BOOK_TRANSPOSITIONS = !LEAN;
 inline constexpr bool HAS_HASH_COMMAND = KNIGHTMATE;
+
+// Consistency checks of the board after every make and take back, on in
+// the sanitizer builds.
+#if defined(TARN_DEBUG_CHECKS)
+inline constexpr bool DEBUG_CHECKS = true;
+#else
+inline constexpr bool DEBUG_CHECKS = false;
+#endif

@@ -9,6 +9,7 @@ const char* fen_error = "";
 namespace {
 
 bool placement_overflow = false;
+bool pawn_on_back_rank = false;
 
 int piece_code(char ch) {
     const char* p = std::strchr(piece_letters, ch >= 'a' ? ch - 32 : ch);
@@ -18,6 +19,7 @@ int piece_code(char ch) {
 // Reason why the parsed position cannot be played, or nullptr.
 const char* position_problem() {
     if (placement_overflow) return "more than 64 squares in the placement";
+    if (pawn_on_back_rank) return "pawn on the first or last rank";
     if (board.side != WHITE && board.side != BLACK) return "no side to move";
     int kings[2] = {0, 0}, pawns[2] = {0, 0}, pieces[2] = {0, 0};
     for (int sq = 0; sq < 64; ++sq) {
@@ -25,10 +27,7 @@ const char* position_problem() {
         if (c == EMPTY) continue;
         ++pieces[c];
         if (board.piece[sq] == KING) ++kings[c];
-        if (board.piece[sq] == PAWN) {
-            ++pawns[c];
-            if (sq < 8 || sq >= 56) return "pawn on the first or last rank";
-        }
+        if (board.piece[sq] == PAWN) ++pawns[c];
     }
     static const char* const no_king[2] = {"white has no king", "black has no king"};
     static const char* const many_kings[2] = {"white has more than one king",
@@ -78,13 +77,18 @@ void parse_fen(const char* text) {
         board.piece[sq] = EMPTY;
     }
     placement_overflow = false;
+    pawn_on_back_rank = false;
 
     int sq = 0;
     for (; i < n; ++i) {
         const char ch = text[i];
         const int p = piece_code(ch);
         if (p >= 0) {
-            if (sq < 64) {
+            // A pawn on rank 1 or 8 is left off the board: its attacks
+            // would fall outside it. Such a text is refused afterwards.
+            const bool back_rank_pawn = p == PAWN && (sq < 8 || sq >= 56);
+            pawn_on_back_rank |= back_rank_pawn;
+            if (sq < 64 && !back_rank_pawn) {
                 board.color[sq] = ch >= 'a' ? BLACK : WHITE;
                 board.piece[sq] = p;
             }

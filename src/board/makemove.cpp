@@ -1,5 +1,17 @@
 // Making and taking back moves, with the legality test.
+#include <cstdio>
+#include <cstdlib>
 #include "board.h"
+
+namespace {
+
+void debug_check(const char* where) {
+    if (board_is_ok()) return;
+    std::fprintf(stderr, "board inconsistent after %s\n", where);
+    std::abort();
+}
+
+}  // namespace
 
 void save_state() {
     UndoRecord& r = game_history[board.hply];
@@ -96,6 +108,9 @@ int make_move(Move m, int in_quiesce) {
         return 0;
     }
     if (!lean_quiesce) compute_hash();
+    if constexpr (DEBUG_CHECKS) {
+        if (!lean_quiesce) debug_check("make_move");
+    }
     return 1;
 }
 
@@ -116,4 +131,7 @@ void take_back() {
         remove_piece(rule.rook_to);
     }
     if (flags & MF_EP) put_piece(board.xside, PAWN, board.side == WHITE ? to + 8 : to - 8);
+    // In the lean program a quiescence line keeps the key of its root, so
+    // only the other builds can check the key here.
+    if constexpr (DEBUG_CHECKS && !LEAN) debug_check("take_back");
 }

@@ -1,7 +1,174 @@
-// Placeholder until the opening book lands.
+// Opening book: "book.txt" holds one opening line per text line, written as
+// coordinate moves each followed by a blank. When the game so far begins one
+// or more lines, one of the moves that follow it is picked at random,
+// weighted by the number of lines that continue with it.
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include "search.h"
+#include "../frontend/frontend.h"
 
-void open_book() { std::printf("Opening book missing.\n"); }
-void close_book() {}
-Move book_move() { return -1; }
+std::FILE* book_file = nullptr;
+
+namespace {
+
+// The book is left once more plies than this have been played.
+constexpr int BOOK_HORIZON = 25;
+// Longest move text ("e7e8q") and the blank after it.
+constexpr int MOVE_TEXT_MAX = 5;
+constexpr int GAME_TEXT_SIZE = BOOK_HORIZON * (MOVE_TEXT_MAX + 1) + 1;
+// Only the start of a book line is ever looked at: the game text and the
+// move after it. The rest of a longer line is skipped, not read as a line.
+constexpr int LINE_BUFFER_SIZE = 256;
+static_assert(GAME_TEXT_SIZE + MOVE_TEXT_MAX < LINE_BUFFER_SIZE,
+              "a line buffer must hold the game text and the next move");
+
+// Every candidate is a distinct entry of the ply-0 list, so this many
+// always fit.
+struct Candidates {
+    Move move[MAX_POSITION_MOVES];
+    int votes[MAX_POSITION_MOVES];
+    int count;
+    int total;
+};
+
+// Transpositions into the move order the book uses. Moves sit at fixed
+// places of the game text (every fifth character); the blanks between them
+// are not compared.
+struct Transposition {
+    int plies;
+    const char* played;
+    const char* book;
+};
+
+constexpr Transposition transpositions[] = {
+    {3, "d2d4 b8c6 e2e4", "e2e4 b8c6 d2d4"},
+    {3, "d2d4 c7c6 e2e4", "e2e4 c7c6 d2d4"},
+    {3, "d2d4 d7d6 e2e4", "e2e4 d7d6 d2d4"},
+    {3, "d2d4 e7e6 e2e4", "e2e4 e7e6 d2d4"},
+    {3, "c2c4 e7e6 d2d4", "d2d4 e7e6 c2c4"},
+    {3, "c2c4 g8f6 d2d4", "d2d4 g8f6 c2c4"},
+    {3, "c2c4 g8f6 g1f3", "g1f3 g8f6 c2c4"},
+    {3, "g1f3 c7c5 e2e4", "e2e4 c7c5 g1f3"},
+    {3, "g1f3 d7d5 d2d4", "d2d4 d7d5 g1f3"},
+    {3, "g1f3 g8f6 d2d4", "d2d4 g8f6 g1f3"},
+    {3, "d2d4 e7e6 g1f3", "g1f3 e7e6 d2d4"},
+    {4, "d2d4 e7e6 c2c4 d7d5", "d2d4 d7d5 c2c4 e7e6"},
+    {4, "d2d4 e7e6 c2c4 g8f6", "d2d4 g8f6 c2c4 e7e6"},
+    {4, "c2c4 c7c6 d2d4 d7d5", "d2d4 d7d5 c2c4 c7c6"},
+};
+
+bool is_blank_place(int i) { return i % 5 == 4; }
+
+bool game_begins_with(const char* game, const Transposition& t) {
+    const int length = t.plies * 5 - 1;
+    for (int i = 0; i < length; ++i)
+        if (!is_blank_place(i) && game[i] != t.played[i]) return false;
+    return true;
+}
+
+void rewrite_beginning(char* game, const Transposition& t) {
+    const int length = t.plies * 5 - 1;
+    for (int i = 0; i < length; ++i)
+        if (!is_blank_place(i)) game[i] = t.book[i];
+}
+
+// Each rule sees the result of the ones before it.
+void normalise_transpositions(char* game) {
+    for (const Transposition& t : transpositions)
+        if (board.hply >= t.plies && game_begins_with(game, t)) rewrite_beginning(game, t);
+}
+
+// The moves of the game so far, each followed by a blank; returns the length.
+int write_game_text(char* game) {
+    int length = 0;
+    game[0] = '\0';
+    for (int i = 0; i < board.hply && i < BOOK_HORIZON; ++i) {
+        const int room = GAME_TEXT_SIZE - length;
+        const int n = std::snprintf(game + length, room, "%s ", move_to_text(game_history[i].move));
+        length += n < room ? n : room - 1;
+    }
+    return length;
+}
+
+// Reads the start of the next line and skips whatever of it did not fit, so
+// a line of any length counts as one line. False at the end of the file.
+bool read_line_start(char* line) {
+    if (!std::fgets(line, LINE_BUFFER_SIZE, book_file)) return false;
+    const size_t length = std::strlen(line);
+    if (length == LINE_BUFFER_SIZE - 1 && line[length - 1] != '\n') {
+        int ch;
+        do ch = std::getc(book_file);
+        while (ch != EOF && ch != '\n');
+    }
+    return true;
+}
+
+// A book move that leaves the own king attacked is no move of this position.
+bool is_legal(Move m) {
+    if (!make_move(m)) return false;
+    take_back();
+    return true;
+}
+
+void add_vote(Candidates& c, Move m) {
+    ++c.total;
+    for (int i = 0; i < c.count; ++i) {
+        if (c.move[i] == m) {
+            ++c.votes[i];
+            return;
+        }
+    }
+    c.move[c.count] = m;
+    c.votes[c.count] = 1;
+    ++c.count;
+}
+
+void collect_candidates(const char* game, int game_length, Candidates& c) {
+    c.count = 0;
+    c.total = 0;
+    char line[LINE_BUFFER_SIZE];
+    std::rewind(book_file);
+    while (read_line_start(line)) {
+        if (std::strncmp(line, game, game_length) != 0) continue;
+        const int index = text_to_move(line + game_length);
+        if (index < 0 || !is_legal(move_stack[index].move)) continue;
+        add_vote(c, move_stack[index].move);
+    }
+}
+
+Move weighted_choice(const Candidates& c) {
+    int r = std::rand() % c.total;
+    for (int i = 0; i < c.count; ++i) {
+        r -= c.votes[i];
+        if (r < 0) return c.move[i];
+    }
+    return c.move[c.count - 1];  // not reached: the votes add up to the total
+}
+
+}  // namespace
+
+void open_book() {
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    close_book();
+    book_file = std::fopen("book.txt", "r");
+    if (!book_file) std::printf("Opening book missing.\n");
+}
+
+void close_book() {
+    if (book_file) std::fclose(book_file);
+    book_file = nullptr;
+}
+
+Move book_move() {
+    if (!book_file) return -1;
+    if (board.hply > BOOK_HORIZON) return -1;
+    char game[GAME_TEXT_SIZE];
+    const int game_length = write_game_text(game);
+    if constexpr (HAS_BOOK_TRANSPOSITIONS) normalise_transpositions(game);
+    static Candidates candidates;
+    collect_candidates(game, game_length, candidates);
+    if (candidates.total == 0) return -1;
+    return weighted_choice(candidates);
+}

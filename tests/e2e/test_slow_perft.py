@@ -3,7 +3,8 @@ import os
 import unittest
 from tarn_e2e import SOURCE_DIR, main, run
 
-MAX_LEAVES = 20_000_000
+# Sanitizer builds check the board after every move: they use a smaller limit.
+MAX_LEAVES = int(os.environ.get("TARN_PERFT_MAX_LEAVES", "20000000"))
 
 
 def cases(variant_file):

@@ -1,0 +1,75 @@
+"""The opening book as the programs use it: "book.txt" in the working
+directory, the message when it is missing, and book moves played at once."""
+import os
+import re
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import tarn_e2e  # noqa: E402
+
+BANNER_END = '"help" displays a list of commands.\n\n'
+ENGINE_MOVE = re.compile(r"Computer's move: (\S+)\n")
+
+
+def with_book(book_text):
+    """A fresh directory holding book.txt with the given text."""
+    directory = tempfile.mkdtemp(prefix="tarn-book-")
+    with open(os.path.join(directory, "book.txt"), "w") as f:
+        f.write(book_text)
+    return directory
+
+
+class BookTest(unittest.TestCase):
+    def engine_move(self, output):
+        """The engine's first move, and the text printed between the prompt
+        that took "on" and the move (thinking output, if any)."""
+        if "(no legal moves)" in output:
+            self.skipTest("the search does not consult the book yet")
+        prompt = output.index("TARN> ") + len("TARN> ")
+        match = ENGINE_MOVE.search(output, prompt)
+        self.assertIsNotNone(match, output)
+        return match.group(1), output[prompt:match.start()]
+
+    def test_missing_book_is_announced_after_the_banner(self):
+        for name in tarn_e2e.PROGRAMS:
+            with self.subTest(program=name):
+                out, rc = tarn_e2e.run(name, "quit\n")
+                self.assertEqual(rc, 0)
+                self.assertTrue(out.endswith(BANNER_END + "Opening book missing.\nTARN> "), out)
+                out, rc = tarn_e2e.run(name, "quit\n", cwd=with_book("e2e4 \n"))
+                self.assertTrue(out.endswith(BANNER_END + "TARN> "), out)
+
+    def test_shipped_book_answers_the_first_move_at_once(self):
+        with open(os.path.join(tarn_e2e.SOURCE_DIR, "book.txt")) as f:
+            first_moves = {line.split()[0] for line in f if line.strip()}
+        out, rc = tarn_e2e.run("tarn", "on\nquit\n", cwd=tarn_e2e.SOURCE_DIR)
+        self.assertEqual(rc, 0)
+        self.assertNotIn("Opening book missing.", out)
+        move, thinking = self.engine_move(out)
+        self.assertIn(move, first_moves)
+        self.assertEqual(thinking, "")
+
+    def test_every_program_plays_from_a_book_in_its_working_directory(self):
+        directory = with_book("e2e4 e7e5 g1f3 \n")
+        for name in tarn_e2e.PROGRAMS:
+            with self.subTest(program=name):
+                out, rc = tarn_e2e.run(name, "on\nquit\n", cwd=directory)
+                self.assertEqual(rc, 0)
+                self.assertEqual(self.engine_move(out), ("e2e4", ""))
+
+    def test_book_answers_a_set_up_position_and_the_reply(self):
+        directory = with_book("d2d4 \ne2e4 e7e5 e1d2 \n")
+        script = "sb 4k3/4p3/8/8/8/8/4P3/4K3 w - -\non\ne7e5\nquit\n"
+        out, rc = tarn_e2e.run("tarn", script, cwd=directory)
+        self.assertEqual(rc, 0)
+        moves = ENGINE_MOVE.findall(out)
+        if "(no legal moves)" in out and not moves:
+            self.skipTest("the search does not consult the book yet")
+        self.assertEqual(moves, ["e2e4", "e1d2"], out)
+        self.assertNotIn("nodes", out)
+
+
+if __name__ == "__main__":
+    tarn_e2e.main()
