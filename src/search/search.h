@@ -70,14 +70,16 @@ void order_hash_move(int slot);
 void order_killers(int depth);
 void pick_move(int i);
 
-// Transposition table.
+// Transposition table: one entry per slot, no buckets.
 inline constexpr int TT_EXACT = 0;
 inline constexpr int TT_LOWER = 1;
 inline constexpr int TT_UPPER = 2;
 inline constexpr int TT_SIZE = 1 << 24;
 struct TTEntry {
     int32_t key;
-    int32_t lock;     // knightmate only
+#if defined(TARN_KNIGHTMATE)
+    int32_t lock;     // second key, told apart from key by independent draws
+#endif
     int32_t score;
     int16_t depth;
     uint8_t from;
@@ -86,6 +88,11 @@ struct TTEntry {
 };
 extern TTEntry tt[HAS_TT ? TT_SIZE : 1];
 int tt_index(int32_t key);
+// Probe of a non-PV node: narrows the window; returns 1 when the entry ends
+// the node, with the score to return in score.
+int tt_probe(int slot, int depth, int& alpha, int& beta, int& score);
+// Store at the end of a node, unless a deeper result for the key is kept.
+void tt_store(int slot, int depth, int alpha, int beta, int entry_alpha, Move best);
 
 // Opening book.
 void open_book();
