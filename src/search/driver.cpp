@@ -120,6 +120,9 @@ void print_thinking(int mode, int depth, int score) {
                         score);
     } else if (mode == 2) {
         std::printf("%d %d %d %d", depth, score, elapsed_ms() / 10, static_cast<int>(node_count));
+    } else if (mode == 3) {
+        uci_report_iteration(depth, score);
+        return;
     } else {
         return;
     }
