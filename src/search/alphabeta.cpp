@@ -19,8 +19,10 @@ int try_null_move(int beta, int depth, int& result) {
     board.fifty = 0;
     flip_side();
     board.hash ^= side_key;   // the other side is to move: keep its entries apart
+    ++null_move_depth;
     const int reduced = depth <= 6 ? depth - 3 : depth - 4;
     const int score = -search(-beta, -beta + 1, reduced, 0, 0);
+    --null_move_depth;
     flip_side();
     board.ep = ep;
     board.fifty = fifty;
