@@ -139,6 +139,7 @@ void compute_hash();
 void refresh_board();
 void put_piece(int c, int p, int sq);
 void remove_piece(int sq);
+void move_piece(int from, int to);
 void add_pawn_attacks(int c, int sq);
 void sub_pawn_attacks(int c, int sq);
 

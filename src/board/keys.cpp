@@ -113,6 +113,32 @@ void put_piece(int c, int p, int sq) {
     upkeep(c, p, sq, +1);
 }
 
+// The same upkeep as remove_piece(from) with put_piece on the empty square
+// `to`, in one pass: material and counts stay as they are.
+void move_piece(int from, int to) {
+    const int c = board.color[from], p = board.piece[from];
+    const Bitboard both = square_bit(from) | square_bit(to);
+    board.occupied[c] ^= both;
+    board.pieces[c][p] ^= both;
+    board.color[to] = c;
+    board.piece[to] = p;
+    board.color[from] = EMPTY;
+    board.piece[from] = EMPTY;
+    if constexpr (HAS_INCREMENTAL_KEYS) board.piece_key ^= piece_keys[c][p][from] ^ piece_keys[c][p][to];
+    if constexpr (HAS_LOCK_KEY) board.lock_key ^= lock_keys[c][p][from] ^ lock_keys[c][p][to];
+    if (p == KING) {
+        board.king_square[c] = to;
+        return;
+    }
+    board.pst_sum[c] += piece_square_table[c][p][to] - piece_square_table[c][p][from];
+    if (p == PAWN) {
+        if constexpr (HAS_INCREMENTAL_KEYS)
+            board.pawn_key ^= piece_keys[c][PAWN][from] ^ piece_keys[c][PAWN][to];
+        sub_pawn_attacks(c, from);
+        add_pawn_attacks(c, to);
+    }
+}
+
 void remove_piece(int sq) {
     int c = board.color[sq];
     if (c == EMPTY) return;

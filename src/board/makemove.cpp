@@ -69,8 +69,7 @@ bool castle_rook(int to) {
         if (board.color[rule.must_be_empty[i]] != EMPTY) return false;
     for (int sq : rule.not_attacked)
         if (square_attacked(sq, board.xside)) return false;
-    put_piece(board.color[rule.rook_from], ROOK, rule.rook_to);
-    remove_piece(rule.rook_from);
+    move_piece(rule.rook_from, rule.rook_to);
     return true;
 }
 
@@ -98,8 +97,12 @@ int make_move(Move m, int in_quiesce) {
         ++board.fifty;
 
     remove_piece(to);
-    put_piece(board.side, (flags & MF_PROMOTE) ? move_promote(m) : board.piece[from], to);
-    remove_piece(from);
+    if (flags & MF_PROMOTE) {
+        put_piece(board.side, move_promote(m), to);
+        remove_piece(from);
+    } else {
+        move_piece(from, to);
+    }
     if (flags & MF_EP) remove_piece(board.side == WHITE ? to + 8 : to - 8);
     flip_side();
 
@@ -122,13 +125,16 @@ void take_back() {
     const Move m = r.move;
     const int from = move_from(m), to = move_to(m), flags = move_flags(m);
     restore_state();
-    put_piece(board.side, (flags & MF_PROMOTE) ? PAWN : board.piece[to], from);
-    remove_piece(to);
+    if (flags & MF_PROMOTE) {
+        put_piece(board.side, PAWN, from);
+        remove_piece(to);
+    } else {
+        move_piece(to, from);
+    }
     if (r.capture != EMPTY) put_piece(board.xside, r.capture, to);
     if (flags & MF_CASTLE) {
         const CastleRule& rule = castle_rule(to);
-        put_piece(board.side, ROOK, rule.rook_from);
-        remove_piece(rule.rook_to);
+        move_piece(rule.rook_to, rule.rook_from);
     }
     if (flags & MF_EP) put_piece(board.xside, PAWN, board.side == WHITE ? to + 8 : to - 8);
     // In the lean program a quiescence line keeps the key of its root, so
