@@ -4,8 +4,11 @@
 #include "../board/board.h"
 #include "tables.h"
 
-// Per-call evaluation state, rebuilt by every call of evaluate.
-// setup_fen refuses more than 8 pawns or 16 men (king included) per colour,
+// Per-call evaluation state. evaluate zeroes the terms on every call and
+// fills the rest as far as its terms need them: the rearmost pawns from the
+// first positional term on, the pawn list when the pawn table misses. The
+// piece list (scan_board) serves the term functions called on their own;
+// evaluate reads the pieces from the board's square sets. setup_fen refuses more than 8 pawns or 16 men (king included) per colour,
 // and moves never add men, so at most 16 pawns and 30 other pieces exist.
 inline constexpr int EVAL_LIST_SIZE = 32;
 extern int side_score[2];
@@ -25,9 +28,7 @@ extern int rear_pawn_row[2][10];
 inline constexpr int NO_WHITE_PAWN_ROW = 0;
 inline constexpr int NO_BLACK_PAWN_ROW = 7;
 
-inline bool piece_at(int c, int p, int sq) {
-    return board.color[sq] == c && board.piece[sq] == p;
-}
+inline bool piece_at(int c, int p, int sq) { return (board.pieces[c][p] >> sq) & 1; }
 
 // True when colour c has no pawn on the file of this slot.
 inline bool no_pawn_of(int c, int slot) {

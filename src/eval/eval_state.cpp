@@ -1,6 +1,5 @@
 // Per-call evaluation state: the lists of pawns and pieces and the rearmost
-// pawn of every file, rebuilt from the board's square sets when a call
-// needs them.
+// pawn of every file, read from the board's square sets.
 #include "eval.h"
 
 int side_score[2];
@@ -38,10 +37,12 @@ void find_rear_pawns() {
         rear_pawn_row[BLACK][slot] = NO_BLACK_PAWN_ROW;
     }
     const Bitboard white = board.pieces[WHITE][PAWN], black = board.pieces[BLACK][PAWN];
+    // A bit on row 0 (row 7) of the file stands in for a missing white
+    // (black) pawn, whose row reads the same.
     for (int f = 0; f < 8; ++f) {
-        const Bitboard w = white & (FILE_A << f), b = black & (FILE_A << f);
-        rear_pawn_row[WHITE][f + 1] = w ? row_of(highest_square(w)) : NO_WHITE_PAWN_ROW;
-        rear_pawn_row[BLACK][f + 1] = b ? row_of(lowest_square(b)) : NO_BLACK_PAWN_ROW;
+        const Bitboard file = FILE_A << f;
+        rear_pawn_row[WHITE][f + 1] = row_of(highest_square((white & file) | square_bit(f)));
+        rear_pawn_row[BLACK][f + 1] = row_of(lowest_square((black & file) | square_bit(56 + f)));
     }
 }
 

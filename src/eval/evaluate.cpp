@@ -54,36 +54,35 @@ void add_piece_group_adjustments() {
     }
 }
 
-// Tropism, pawn-count adjustments and patterns of the piece on sq.
-void add_piece_terms(int sq) {
-    const int c = board.color[sq];
-    switch (board.piece[sq]) {
-        case KNIGHT:
-            if constexpr (!KNIGHTMATE && !LEAN)
-                material_adjust[c] += knight_pawn_adjust[board.pawn_count[c]];
-            tropism[c] += piece_tropism(c, KNIGHT, sq);
-            if constexpr (!KNIGHTMATE) side_score[c] -= trapped_knight_penalty(c, sq);
-            break;
-        case BISHOP:
-            tropism[c] += piece_tropism(c, BISHOP, sq);
-            side_score[c] -= trapped_bishop_penalty(c, sq);
-            break;
-        case ROOK:
-            if constexpr (!LEAN) material_adjust[c] += rook_pawn_adjust[board.pawn_count[c]];
-            tropism[c] += piece_tropism(c, ROOK, sq);
-            if constexpr (!LEAN) tropism[c] += rook_file_bonus(c, sq);
-            side_score[c] += open_file_bonus(c, sq);
-            break;
-        case QUEEN:
-            tropism[c] += piece_tropism(c, QUEEN, sq);
-            break;
-        default:
-            break;
+// Tropism, pawn-count adjustments and patterns of the pieces of colour c,
+// each kind read from its square set (the terms are plain sums).
+void add_piece_terms(int c) {
+    for (Bitboard b = board.pieces[c][KNIGHT]; b; b &= b - 1) {
+        const int sq = lowest_square(b);
+        if constexpr (!KNIGHTMATE && !LEAN)
+            material_adjust[c] += knight_pawn_adjust[board.pawn_count[c]];
+        tropism[c] += piece_tropism(c, KNIGHT, sq);
+        if constexpr (!KNIGHTMATE) side_score[c] -= trapped_knight_penalty(c, sq);
     }
+    for (Bitboard b = board.pieces[c][BISHOP]; b; b &= b - 1) {
+        const int sq = lowest_square(b);
+        tropism[c] += piece_tropism(c, BISHOP, sq);
+        side_score[c] -= trapped_bishop_penalty(c, sq);
+    }
+    for (Bitboard b = board.pieces[c][ROOK]; b; b &= b - 1) {
+        const int sq = lowest_square(b);
+        if constexpr (!LEAN) material_adjust[c] += rook_pawn_adjust[board.pawn_count[c]];
+        tropism[c] += piece_tropism(c, ROOK, sq);
+        if constexpr (!LEAN) tropism[c] += rook_file_bonus(c, sq);
+        side_score[c] += open_file_bonus(c, sq);
+    }
+    for (Bitboard b = board.pieces[c][QUEEN]; b; b &= b - 1)
+        tropism[c] += piece_tropism(c, QUEEN, lowest_square(b));
 }
 
 void add_piece_terms() {
-    for (int i = 0; i < piece_list_len; ++i) add_piece_terms(piece_list[i]);
+    add_piece_terms(WHITE);
+    add_piece_terms(BLACK);
 }
 
 // Safety while the enemy can still attack, else centralisation.
@@ -119,9 +118,9 @@ int evaluate_lean(int alpha, int beta) {
     return score_for_side_to_move();
 }
 
-// The lists are built only when a term needs them: the pawn terms come
-// from the pawn table in most calls, and some calls end at the first lazy
-// exit, before any piece term.
+// The pieces are read from the board's square sets and the pawn list is
+// built only when the pawn table misses; the rearmost pawns are found
+// before the first term that needs them.
 int evaluate_full(int alpha, int beta) {
     const bool pawns_stored = pawn_hash_hit();
     if (!pawns_stored) {
@@ -137,7 +136,6 @@ int evaluate_full(int alpha, int beta) {
         return result;
     }
     if (pawns_stored) find_rear_pawns();
-    scan_pieces();
     add_piece_terms();
     for (int c = 0; c < 2; ++c) side_score[c] += material_adjust[c];
     add_king_terms();
@@ -159,7 +157,8 @@ int evaluate(int alpha, int beta) {
     ++eval_count;
     clear_eval_terms();
     if constexpr (LEAN) {
-        scan_board();
+        list_pawns();
+        find_rear_pawns();
         return evaluate_lean(alpha, beta);
     }
     return evaluate_full(alpha, beta);

@@ -73,18 +73,16 @@ int slider_mobility(int c, int p, int sq) {
 }
 
 void evaluate_mobility() {
-    for (int i = 0; i < piece_list_len; ++i) {
-        const int sq = piece_list[i];
-        const int c = board.color[sq];
-        switch (board.piece[sq]) {
-            case KNIGHT:
-                mobility[c] += knight_mobility_table[KNIGHTMATE ? commoner_mobility(c, sq)
-                                                                : knight_mobility(c, sq)];
-                break;
-            case BISHOP: mobility[c] += bishop_mobility_table[slider_mobility(c, BISHOP, sq)]; break;
-            case ROOK: mobility[c] += rook_mobility_table[slider_mobility(c, ROOK, sq)]; break;
-            default: break;
+    for (int c = 0; c < 2; ++c) {
+        for (Bitboard b = board.pieces[c][KNIGHT]; b; b &= b - 1) {
+            const int sq = lowest_square(b);
+            mobility[c] += knight_mobility_table[KNIGHTMATE ? commoner_mobility(c, sq)
+                                                            : knight_mobility(c, sq)];
         }
+        for (Bitboard b = board.pieces[c][BISHOP]; b; b &= b - 1)
+            mobility[c] += bishop_mobility_table[slider_mobility(c, BISHOP, lowest_square(b))];
+        for (Bitboard b = board.pieces[c][ROOK]; b; b &= b - 1)
+            mobility[c] += rook_mobility_table[slider_mobility(c, ROOK, lowest_square(b))];
     }
 }
 
