@@ -7,10 +7,53 @@ namespace {
 
 inline bool last_rank(int to) { return board.side == WHITE ? to < 8 : to >= 56; }
 
+// The next free entry of the list being filled: a pointer the compiler can
+// keep in a register, written back to first_move when the list is done.
+MoveEntry* cursor;
+
+inline void begin_list() { cursor = move_stack + first_move[board.ply + 1]; }
+inline void end_list() { first_move[board.ply + 1] = static_cast<int>(cursor - move_stack); }
+
 inline void append(Move m, int score) {
-    MoveEntry& e = move_stack[first_move[board.ply + 1]++];
-    e.move = m;
-    e.score = score;
+    cursor->move = m;
+    cursor->score = score;
+    ++cursor;
+}
+
+void add_promotions(int from, int to, int flags) {
+    for (int p = KNIGHT; p <= QUEEN; ++p)
+        append(make_move_word(from, to, p, flags | MF_PROMOTE), 1000000 + 10 * p);
+}
+
+// A move scored for ordering: captures by victim and attacker, quiet
+// moves by their history.
+void add_move(int from, int to, int flags) {
+    if ((flags & MF_PAWN) && last_rank(to)) {
+        add_promotions(from, to, flags);
+        return;
+    }
+    int score;
+    if (board.color[to] != EMPTY)
+        score = material_value[board.piece[to]] * 10 - material_value[board.piece[from]] + 1000000;
+    else
+        score = history_table[from][to];
+    append(make_move_word(from, to, 0, flags), score);
+}
+
+void add_ep() {
+    const int e = board.ep;
+    const int f = file_of(e);
+    if (board.side == WHITE) {
+        if (f != 0 && board.color[e + 7] == WHITE && board.piece[e + 7] == PAWN)
+            add_move(e + 7, e, MF_CAPTURE | MF_EP | MF_PAWN);
+        if (f != 7 && board.color[e + 9] == WHITE && board.piece[e + 9] == PAWN)
+            add_move(e + 9, e, MF_CAPTURE | MF_EP | MF_PAWN);
+    } else {
+        if (f != 0 && board.color[e - 9] == BLACK && board.piece[e - 9] == PAWN)
+            add_move(e - 9, e, MF_CAPTURE | MF_EP | MF_PAWN);
+        if (f != 7 && board.color[e - 7] == BLACK && board.piece[e - 7] == PAWN)
+            add_move(e - 7, e, MF_CAPTURE | MF_EP | MF_PAWN);
+    }
 }
 
 inline void pawn_moves(int sq, bool captures_only) {
@@ -19,18 +62,18 @@ inline void pawn_moves(int sq, bool captures_only) {
     const int left = board.side == WHITE ? -9 : 7;    // towards the a-file
     const int right = board.side == WHITE ? -7 : 9;   // towards the h-file
     const int enemy = board.xside;
-    if (f != 0 && board.color[sq + left] == enemy) push_move(sq, sq + left, MF_CAPTURE | MF_PAWN);
-    if (f != 7 && board.color[sq + right] == enemy) push_move(sq, sq + right, MF_CAPTURE | MF_PAWN);
+    if (f != 0 && board.color[sq + left] == enemy) add_move(sq, sq + left, MF_CAPTURE | MF_PAWN);
+    if (f != 7 && board.color[sq + right] == enemy) add_move(sq, sq + right, MF_CAPTURE | MF_PAWN);
     const int to = sq + forward;
     if (board.color[to] != EMPTY) return;
     if (captures_only) {
-        if (last_rank(to)) push_move(sq, to, MF_PAWN);
+        if (last_rank(to)) add_move(sq, to, MF_PAWN);
         return;
     }
-    push_move(sq, to, MF_PAWN);
+    add_move(sq, to, MF_PAWN);
     const bool on_start_rank = board.side == WHITE ? (sq >= 48 && sq <= 55) : (sq >= 8 && sq <= 15);
     if (on_start_rank && board.color[to + forward] == EMPTY)
-        push_move(sq, to + forward, MF_PAWN | MF_PAWN2);
+        add_move(sq, to + forward, MF_PAWN | MF_PAWN2);
 }
 
 inline void append_capture(int from, int to) {
@@ -102,6 +145,7 @@ Bitboard pawns_with_captures() {
 // The side's men in square order; a man's moves in the order of its offsets.
 void generate(bool captures_only) {
     first_move[board.ply + 1] = first_move[board.ply];
+    begin_list();
     Bitboard movers = board.occupied[board.side];
     if (captures_only) movers ^= board.pieces[board.side][PAWN] ^ pawns_with_captures();
     for (Bitboard b = movers; b; b &= b - 1) {
@@ -116,14 +160,15 @@ void generate(bool captures_only) {
     }
     if (!captures_only) {
         if (board.side == WHITE) {
-            if (board.castle & 1) push_move(60, 62, MF_CASTLE);
-            if (board.castle & 2) push_move(60, 58, MF_CASTLE);
+            if (board.castle & 1) add_move(60, 62, MF_CASTLE);
+            if (board.castle & 2) add_move(60, 58, MF_CASTLE);
         } else {
-            if (board.castle & 4) push_move(4, 6, MF_CASTLE);
-            if (board.castle & 8) push_move(4, 2, MF_CASTLE);
+            if (board.castle & 4) add_move(4, 6, MF_CASTLE);
+            if (board.castle & 8) add_move(4, 2, MF_CASTLE);
         }
     }
-    if (board.ep != -1) generate_ep();
+    if (board.ep != -1) add_ep();
+    end_list();
 }
 
 }  // namespace
@@ -131,36 +176,21 @@ void generate(bool captures_only) {
 void generate_moves() { generate(false); }
 void generate_captures() { generate(true); }
 
+// The single-move entry points append to the list of the current ply.
 void push_move(int from, int to, int flags) {
-    if ((flags & MF_PAWN) && last_rank(to)) {
-        push_promotions(from, to, flags);
-        return;
-    }
-    int score;
-    if (board.color[to] != EMPTY)
-        score = material_value[board.piece[to]] * 10 - material_value[board.piece[from]] + 1000000;
-    else
-        score = history_table[from][to];
-    append(make_move_word(from, to, 0, flags), score);
+    begin_list();
+    add_move(from, to, flags);
+    end_list();
 }
 
 void push_promotions(int from, int to, int flags) {
-    for (int p = KNIGHT; p <= QUEEN; ++p)
-        append(make_move_word(from, to, p, flags | MF_PROMOTE), 1000000 + 10 * p);
+    begin_list();
+    add_promotions(from, to, flags);
+    end_list();
 }
 
 void generate_ep() {
-    const int e = board.ep;
-    const int f = file_of(e);
-    if (board.side == WHITE) {
-        if (f != 0 && board.color[e + 7] == WHITE && board.piece[e + 7] == PAWN)
-            push_move(e + 7, e, MF_CAPTURE | MF_EP | MF_PAWN);
-        if (f != 7 && board.color[e + 9] == WHITE && board.piece[e + 9] == PAWN)
-            push_move(e + 9, e, MF_CAPTURE | MF_EP | MF_PAWN);
-    } else {
-        if (f != 0 && board.color[e - 9] == BLACK && board.piece[e - 9] == PAWN)
-            push_move(e - 9, e, MF_CAPTURE | MF_EP | MF_PAWN);
-        if (f != 7 && board.color[e - 7] == BLACK && board.piece[e - 7] == PAWN)
-            push_move(e - 7, e, MF_CAPTURE | MF_EP | MF_PAWN);
-    }
+    begin_list();
+    add_ep();
+    end_list();
 }

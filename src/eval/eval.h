@@ -67,7 +67,17 @@ int pawn_term_white(int sq);
 int pawn_term_black(int sq);
 int centre_pawn_bonus(int c);
 int unmoved_centre_penalty(int c);
-int piece_tropism(int c, int p, int sq);
+// Inline: the evaluation calls it with a constant piece code.
+inline int piece_tropism(int c, int p, int sq) {
+    const int e = board.king_square[c ^ 1];
+    switch (p) {
+        case KNIGHT: return closeness[sq][e];
+        case BISHOP: return KNIGHTMATE ? closeness_bishop[sq][e] : closeness[sq][e] / 2;
+        case ROOK: return KNIGHTMATE ? closeness_half[sq][e] : closeness[sq][e] / 2;
+        case QUEEN: return KNIGHTMATE ? closeness_queen[sq][e] : closeness[sq][e] * 2;
+        default: return 0;
+    }
+}
 int rook_file_bonus(int c, int sq);
 int king_safety_white(int k);
 int king_safety_black(int k);

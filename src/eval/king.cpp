@@ -113,17 +113,6 @@ void init_closeness() {
     }
 }
 
-int piece_tropism(int c, int p, int sq) {
-    const int e = board.king_square[c ^ 1];
-    switch (p) {
-        case KNIGHT: return closeness[sq][e];
-        case BISHOP: return KNIGHTMATE ? closeness_bishop[sq][e] : closeness[sq][e] / 2;
-        case ROOK: return KNIGHTMATE ? closeness_half[sq][e] : closeness[sq][e] / 2;
-        case QUEEN: return KNIGHTMATE ? closeness_queen[sq][e] : closeness[sq][e] * 2;
-        default: return 0;
-    }
-}
-
 int rook_file_bonus(int c, int sq) {
     const int file = file_of(sq);
     if (!no_pawn_of(c, file + 1)) return 0;

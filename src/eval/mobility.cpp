@@ -1,6 +1,7 @@
 // Mobility of knights (commoners), bishops and rooks, and the fixed piece
 // patterns: trapped pieces, rooks on open files, blocked centre pawns,
 // fianchettos, a knight before the c-pawn, a bishop beside the castled king.
+#include <initializer_list>
 #include "eval.h"
 
 namespace {
@@ -86,7 +87,20 @@ void evaluate_mobility() {
     }
 }
 
+namespace {
+
+// Squares on which a piece can be trapped, for a quick exit.
+constexpr Bitboard squares_of(std::initializer_list<int> squares) {
+    Bitboard set = 0;
+    for (int sq : squares) set |= square_bit(sq);
+    return set;
+}
+
+}  // namespace
+
 int trapped_knight_penalty(int c, int sq) {
+    constexpr Bitboard TRAPS = squares_of({A8, H8, A7, H7, A1, H1, A2, H2});
+    if (!(TRAPS & square_bit(sq))) return 0;
     if (c == WHITE) {
         switch (sq) {
             case A8: return piece_at(BLACK, PAWN, A7) || piece_at(BLACK, PAWN, C7) ? 100 : 0;
@@ -106,6 +120,8 @@ int trapped_knight_penalty(int c, int sq) {
 }
 
 int trapped_bishop_penalty(int c, int sq) {
+    constexpr Bitboard TRAPS = squares_of({A7, H7, A6, H6, A2, H2, A3, H3});
+    if (!(TRAPS & square_bit(sq))) return 0;
     if (c == WHITE) {
         switch (sq) {
             case A7: return piece_at(BLACK, PAWN, B6) ? 150 : 0;
