@@ -89,6 +89,9 @@ void pick_move(int i) {
     const int end = first_move[board.ply + 1];
     int best_score = -1;
     int chosen = i;
+    // The scan runs over every remaining move at every pick: unrolled, it
+    // spends fewer instructions on the loop itself.
+#pragma GCC unroll 4
     for (int j = i; j < end; ++j) {
         if (move_stack[j].score > best_score) {
             best_score = move_stack[j].score;
