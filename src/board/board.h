@@ -137,11 +137,8 @@ void init_keys();
 int32_t random_key();
 void compute_hash();
 void refresh_board();
-void put_piece(int c, int p, int sq);
-void remove_piece(int sq);
-void move_piece(int from, int to);
-void add_pawn_attacks(int c, int sq);
-void sub_pawn_attacks(int c, int sq);
+// put_piece, remove_piece, move_piece, add_pawn_attacks and
+// sub_pawn_attacks: inline, in upkeep.h (included at the end).
 
 // Attacks.
 int square_attacked(int sq, int by);
@@ -173,3 +170,5 @@ uint64_t perft(int depth);
 // keeps the en-passant part of the position before it and is not checked.
 bool board_is_ok();
 extern int null_move_depth;
+
+#include "upkeep.h"

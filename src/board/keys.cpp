@@ -42,111 +42,6 @@ void compute_hash() {
     board.hash = h;
 }
 
-void add_pawn_attacks(int c, int sq) {
-    int f = file_of(sq);
-    if (c == WHITE) {
-        if (f != 0) ++board.pawn_attacks[WHITE][sq - 9];
-        if (f != 7) ++board.pawn_attacks[WHITE][sq - 7];
-    } else {
-        if (f != 0) ++board.pawn_attacks[BLACK][sq + 7];
-        if (f != 7) ++board.pawn_attacks[BLACK][sq + 9];
-    }
-}
-
-void sub_pawn_attacks(int c, int sq) {
-    int f = file_of(sq);
-    if (c == WHITE) {
-        if (f != 0) --board.pawn_attacks[WHITE][sq - 9];
-        if (f != 7) --board.pawn_attacks[WHITE][sq - 7];
-    } else {
-        if (f != 0) --board.pawn_attacks[BLACK][sq + 7];
-        if (f != 7) --board.pawn_attacks[BLACK][sq + 9];
-    }
-}
-
-namespace {
-
-// The key and derived-field changes of one piece arriving (sign +1) on or
-// leaving (sign -1) a square.
-inline void upkeep(int c, int p, int sq, int sign) {
-    if (sign > 0) {
-        board.occupied[c] |= square_bit(sq);
-        board.pieces[c][p] |= square_bit(sq);
-    } else {
-        board.occupied[c] &= ~square_bit(sq);
-        board.pieces[c][p] &= ~square_bit(sq);
-    }
-    if constexpr (HAS_INCREMENTAL_KEYS) board.piece_key ^= piece_keys[c][p][sq];
-    if constexpr (HAS_LOCK_KEY) board.lock_key ^= lock_keys[c][p][sq];
-    if (p == KING) {
-        if (sign > 0) board.king_square[c] = sq;
-        return;
-    }
-    board.pst_sum[c] += sign * piece_square_table[c][p][sq];
-    if (p == PAWN) {
-        board.pawn_mat[c] += sign * material_value[PAWN];
-        if constexpr (HAS_INCREMENTAL_KEYS) {
-            board.pawn_key ^= piece_keys[c][PAWN][sq];
-            board.pawn_count[c] += sign;
-        }
-        if (sign > 0)
-            add_pawn_attacks(c, sq);
-        else
-            sub_pawn_attacks(c, sq);
-        return;
-    }
-    board.piece_mat[c] += sign * material_value[p];
-    if constexpr (!LEAN) {
-        if (p == BISHOP) board.bishop_count[c] += sign;
-    }
-    if constexpr (KNIGHTMATE) {
-        if (p == COMMONER) board.knight_count[c] += sign;
-        if (p == ROOK) board.rook_count[c] += sign;
-    }
-}
-
-}  // namespace
-
-void put_piece(int c, int p, int sq) {
-    board.color[sq] = c;
-    board.piece[sq] = p;
-    upkeep(c, p, sq, +1);
-}
-
-// The same upkeep as remove_piece(from) with put_piece on the empty square
-// `to`, in one pass: material and counts stay as they are.
-void move_piece(int from, int to) {
-    const int c = board.color[from], p = board.piece[from];
-    const Bitboard both = square_bit(from) | square_bit(to);
-    board.occupied[c] ^= both;
-    board.pieces[c][p] ^= both;
-    board.color[to] = c;
-    board.piece[to] = p;
-    board.color[from] = EMPTY;
-    board.piece[from] = EMPTY;
-    if constexpr (HAS_INCREMENTAL_KEYS) board.piece_key ^= piece_keys[c][p][from] ^ piece_keys[c][p][to];
-    if constexpr (HAS_LOCK_KEY) board.lock_key ^= lock_keys[c][p][from] ^ lock_keys[c][p][to];
-    if (p == KING) {
-        board.king_square[c] = to;
-        return;
-    }
-    board.pst_sum[c] += piece_square_table[c][p][to] - piece_square_table[c][p][from];
-    if (p == PAWN) {
-        if constexpr (HAS_INCREMENTAL_KEYS)
-            board.pawn_key ^= piece_keys[c][PAWN][from] ^ piece_keys[c][PAWN][to];
-        sub_pawn_attacks(c, from);
-        add_pawn_attacks(c, to);
-    }
-}
-
-void remove_piece(int sq) {
-    int c = board.color[sq];
-    if (c == EMPTY) return;
-    upkeep(c, board.piece[sq], sq, -1);
-    board.color[sq] = EMPTY;
-    board.piece[sq] = EMPTY;
-}
-
 void refresh_board() {
     std::memset(board.pawn_attacks, 0, sizeof board.pawn_attacks);
     for (int c = 0; c < 2; ++c) {
@@ -158,5 +53,5 @@ void refresh_board() {
     std::memset(board.occupied, 0, sizeof board.occupied);
     std::memset(board.pieces, 0, sizeof board.pieces);
     for (int sq = 0; sq < 64; ++sq)
-        if (board.color[sq] != EMPTY) upkeep(board.color[sq], board.piece[sq], sq, +1);
+        if (board.color[sq] != EMPTY) upkeep_detail::upkeep(board.color[sq], board.piece[sq], sq, +1);
 }
