@@ -1,0 +1,125 @@
+// Position text: set-up, FEN output, move generation, making and taking
+// back every move two plies deep, notation, evaluation, the result check
+// and a shallow search, with the board checked at every step.
+#include <cstring>
+#include <string>
+#include "harness.h"
+#include "board/board.h"
+#include "eval/eval.h"
+#include "frontend/frontend.h"
+#include "search/search.h"
+
+namespace {
+
+bool same_board(const Board& a, const Board& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// A refused text leaves the position as it was.
+void check_refused(const Board& before) { FUZZ_CHECK(same_board(board, before)); }
+
+// The position written as FEN sets up the same position again.
+void check_fen_round_trip() {
+    const Board before = board;
+    char text[128];
+    fen_text(text, sizeof text);
+    FUZZ_CHECK(setup_fen(text));
+    FUZZ_CHECK(same_board(board, before));
+}
+
+// Captures and promotions are exactly the full list's entries with those
+// flags, in the same order.
+void check_capture_list() {
+    const int first = first_move[board.ply], end = first_move[board.ply + 1];
+    static Move all[MAX_POSITION_MOVES];
+    int expected = 0;
+    for (int i = first; i < end; ++i)
+        if (move_flags(move_stack[i].move) & (MF_CAPTURE | MF_PROMOTE)) all[expected++] = move_stack[i].move;
+    generate_captures();
+    FUZZ_CHECK(first_move[board.ply + 1] - first == expected);
+    for (int i = 0; i < expected; ++i) FUZZ_CHECK(move_stack[first + i].move == all[i]);
+    generate_moves();
+    FUZZ_CHECK(first_move[board.ply + 1] == end);
+}
+
+// Every move of the list: written and read back, made and taken back. A
+// legal move leaves the mover's royal piece safe; the list below it is
+// walked the same way once more. Returns the number of legal moves.
+int walk_moves(int plies) {
+    generate_moves();
+    const int first = first_move[board.ply], end = first_move[board.ply + 1];
+    FUZZ_CHECK(end - first <= MAX_POSITION_MOVES);
+    if (board.ply == 0) check_capture_list();
+    const Board before = board;
+    int legal = 0;
+    for (int i = first; i < end; ++i) {
+        const Move m = move_stack[i].move;
+        if (board.ply == 0) FUZZ_CHECK(text_to_move(move_to_text(m), true) == i);
+        if (!make_move(m)) {
+            FUZZ_CHECK(same_board(board, before));
+            continue;
+        }
+        ++legal;
+        FUZZ_CHECK(board_is_ok());
+        FUZZ_CHECK(!in_check(board.xside));
+        if (plies > 1) walk_moves(plies - 1);
+        take_back();
+        FUZZ_CHECK(same_board(board, before));
+    }
+    return legal;
+}
+
+bool is_legal_root_move(Move m) {
+    for (int i = first_move[0]; i < first_move[1]; ++i) {
+        if (move_stack[i].move != m) continue;
+        if (!make_move(m)) return false;
+        take_back();
+        return true;
+    }
+    return false;
+}
+
+// The search leaves the position as it found it and picks a legal move
+// exactly when there is one.
+void check_search(int legal) {
+    const Board before = board;
+    depth_limit = FUZZ_SEARCH_DEPTH;
+    time_limit_ms = DEFAULT_TIME_LIMIT_MS;
+    run_search(0);
+    FUZZ_CHECK(same_board(board, before));
+    if (legal == 0) {
+        FUZZ_CHECK(pv[0][0] == 0);
+    } else {
+        FUZZ_CHECK(pv[0][0] != 0);
+        FUZZ_CHECK(is_legal_root_move(pv[0][0]));
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const bool ready = [] {
+        init_closeness();
+        init_keys();
+        return true;
+    }();
+    (void)ready;
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    FUZZ_CHECK(setup_fen(start_fen));
+    const Board start = board;
+    if (!setup_fen(text.c_str())) {
+        check_refused(start);
+        return 0;
+    }
+    FUZZ_CHECK(board_is_ok());
+    check_fen_round_trip();
+    const int legal = walk_moves(2);
+    board.ply = 0;
+    generate_moves();
+    const Board root = board;
+    evaluate(-INF_SCORE, INF_SCORE);
+    show_eval();
+    show_pawn_attacks();
+    check_result();
+    FUZZ_CHECK(same_board(board, root));
+    check_search(legal);
+    return 0;
+}
