@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 #include "harness.h"
+#include "board/board.h"
 
 // src/frontend/main.cpp, compiled into these fuzzers under this name.
 int tarn_program_main();
@@ -23,4 +24,6 @@ void run_program(const char* prefix, const uint8_t* data, size_t size) {
     stdin = saved;
     std::fclose(in);
     sigaction(SIGINT, &fuzzer_handler, nullptr);
+    // Whatever the input did, the position left behind is a sound one.
+    FUZZ_CHECK(board_is_ok());
 }
