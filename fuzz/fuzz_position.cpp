@@ -1,6 +1,9 @@
 // Position text: set-up, FEN output, move generation, making and taking
 // back every move two plies deep, notation, evaluation, the result check
 // and a shallow search, with the board checked at every step.
+//
+// Input: the position text, optionally followed by a line end and a digit,
+// the search depth (1 to 4; 2 when absent). Depth 4 reaches the null move.
 #include <cstring>
 #include <string>
 #include "harness.h"
@@ -77,11 +80,18 @@ bool is_legal_root_move(Move m) {
     return false;
 }
 
+constexpr int DEEPEST_SEARCH = 4;
+
+int search_depth(const std::string& options) {
+    if (options.empty() || options[0] < '1' || options[0] > '9') return FUZZ_SEARCH_DEPTH;
+    return options[0] - '0' > DEEPEST_SEARCH ? DEEPEST_SEARCH : options[0] - '0';
+}
+
 // The search leaves the position as it found it and picks a legal move
 // exactly when there is one.
-void check_search(int legal) {
+void check_search(int legal, int depth) {
     const Board before = board;
-    depth_limit = FUZZ_SEARCH_DEPTH;
+    depth_limit = depth;
     time_limit_ms = DEFAULT_TIME_LIMIT_MS;
     run_search(0);
     FUZZ_CHECK(same_board(board, before));
@@ -99,10 +109,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool ready = [] {
         init_closeness();
         init_keys();
+        search_depth_cap = DEEPEST_SEARCH;
         return true;
     }();
     (void)ready;
-    const std::string text(reinterpret_cast<const char*>(data), size);
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    const size_t line_end = input.find('\n');
+    const std::string text = input.substr(0, line_end);
+    const std::string options = line_end == std::string::npos ? "" : input.substr(line_end + 1);
     FUZZ_CHECK(setup_fen(start_fen));
     const Board start = board;
     if (!setup_fen(text.c_str())) {
@@ -120,6 +134,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     show_pawn_attacks();
     check_result();
     FUZZ_CHECK(same_board(board, root));
-    check_search(legal);
+    check_search(legal, search_depth(options));
     return 0;
 }

@@ -17,6 +17,8 @@ void remove_scratch() {
 
 }  // namespace
 
+int search_depth_cap = FUZZ_SEARCH_DEPTH;
+
 std::string book_path() { return std::string(scratch) + "/book.txt"; }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -38,7 +40,7 @@ extern "C" void __real__Z9open_bookv();
 
 extern "C" void __wrap__Z10run_searchi(int mode) {
     const int saved_depth = depth_limit;
-    if (depth_limit > FUZZ_SEARCH_DEPTH) depth_limit = FUZZ_SEARCH_DEPTH;
+    if (depth_limit > search_depth_cap) depth_limit = search_depth_cap;
     __real__Z10run_searchi(mode);
     depth_limit = saved_depth;
 }

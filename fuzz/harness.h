@@ -11,6 +11,9 @@
 // input asks for, each input runs in milliseconds.
 inline constexpr int FUZZ_SEARCH_DEPTH = 2;
 inline constexpr int FUZZ_PERFT_DEPTH = 1;
+// The cap on the search in force (a fuzzer that picks its depth itself may
+// raise it).
+extern int search_depth_cap;
 
 // The "book.txt" that the programs open, in a scratch directory of this
 // process; absent unless a fuzzer writes it.
