@@ -1,18 +1,154 @@
-// Placeholder until the evaluation lands: material and piece-square sums.
-#include <cstdio>
+// The static evaluation: material and piece-square sums kept by the board,
+// plus pawn, king, piece and mobility terms, each added to the score of the
+// side that owns it. Lazy exits skip the costly terms when the score is far
+// outside the caller's window.
 #include "eval.h"
 #include "../search/search.h"
 
-int closeness[64][64];
-int closeness_queen[64][64];
-int closeness_half[64][64];
-int closeness_bishop[64][64];
-void init_closeness() {}
-int evaluate(int, int) {
-    ++eval_count;
-    int w = board.pawn_mat[WHITE] + board.piece_mat[WHITE] + board.pst_sum[WHITE];
-    int b = board.pawn_mat[BLACK] + board.piece_mat[BLACK] + board.pst_sum[BLACK];
-    return board.side == WHITE ? w - b : b - w;
+namespace {
+
+constexpr int TEMPO = 5;
+constexpr int FIRST_LAZY_MARGIN = 700;
+constexpr int SECOND_LAZY_MARGIN = 100;
+constexpr int LEAN_LAZY_MARGIN = 120;
+// Enemy piece material above which a king is scored for safety.
+constexpr int KING_SAFETY_MATERIAL = 1200;
+constexpr int MINOR_PIECE_LIMIT = 400;
+constexpr int BISHOP_PAIR = 50;
+constexpr int ROOK_PAIR = -20;       // knightmate only
+constexpr int COMMONER_PAIR = -10;   // knightmate only
+
+int score_for_side_to_move() {
+    const int diff = side_score[WHITE] - side_score[BLACK];
+    return board.side == WHITE ? diff : -diff;
 }
-void show_eval() {}
-void show_pawn_attacks() {}
+
+bool outside_window(int result, int alpha, int beta, int margin) {
+    return result < alpha - margin || result > beta + margin;
+}
+
+// A side with no pawns and at most one minor piece is never scored as winning.
+bool drawish_material() {
+    for (int c = 0; c < 2; ++c) {
+        if (board.pawn_mat[c] == 0 && board.piece_mat[c] < MINOR_PIECE_LIMIT &&
+            side_score[c] > side_score[c ^ 1])
+            return true;
+    }
+    return false;
+}
+
+void add_material_and_pawns() {
+    for (int c = 0; c < 2; ++c)
+        side_score[c] = board.pawn_mat[c] + board.piece_mat[c] + board.pst_sum[c];
+    evaluate_pawns();
+    for (int c = 0; c < 2; ++c) side_score[c] += pawn_structure[c];
+}
+
+void add_piece_group_adjustments() {
+    for (int c = 0; c < 2; ++c) {
+        if (board.bishop_count[c] > 1) material_adjust[c] += BISHOP_PAIR;
+        if constexpr (KNIGHTMATE) {
+            if (board.rook_count[c] > 1) material_adjust[c] += ROOK_PAIR;
+            if (board.knight_count[c] > 1) material_adjust[c] += COMMONER_PAIR;
+        }
+    }
+}
+
+// Tropism, pawn-count adjustments and patterns of the piece on sq.
+void add_piece_terms(int sq) {
+    const int c = board.color[sq];
+    switch (board.piece[sq]) {
+        case KNIGHT:
+            if constexpr (!KNIGHTMATE && !LEAN)
+                material_adjust[c] += knight_pawn_adjust[board.pawn_count[c]];
+            tropism[c] += piece_tropism(c, KNIGHT, sq);
+            if constexpr (!KNIGHTMATE) side_score[c] -= trapped_knight_penalty(c, sq);
+            break;
+        case BISHOP:
+            tropism[c] += piece_tropism(c, BISHOP, sq);
+            side_score[c] -= trapped_bishop_penalty(c, sq);
+            break;
+        case ROOK:
+            if constexpr (!LEAN) material_adjust[c] += rook_pawn_adjust[board.pawn_count[c]];
+            tropism[c] += piece_tropism(c, ROOK, sq);
+            if constexpr (!LEAN) tropism[c] += rook_file_bonus(c, sq);
+            side_score[c] += open_file_bonus(c, sq);
+            break;
+        case QUEEN:
+            tropism[c] += piece_tropism(c, QUEEN, sq);
+            break;
+        default:
+            break;
+    }
+}
+
+void add_piece_terms() {
+    for (int i = 0; i < piece_list_len; ++i) add_piece_terms(piece_list[i]);
+}
+
+// Safety while the enemy can still attack, else centralisation.
+void add_king_terms() {
+    const int wk = board.king_square[WHITE], bk = board.king_square[BLACK];
+    side_score[WHITE] += board.piece_mat[BLACK] > KING_SAFETY_MATERIAL ? king_safety_white(wk)
+                                                                       : king_endgame_table[wk];
+    side_score[BLACK] += board.piece_mat[WHITE] > KING_SAFETY_MATERIAL ? king_safety_black(bk)
+                                                                       : king_endgame_table[bk];
+}
+
+void add_mobility() {
+    evaluate_mobility();
+    for (int c = 0; c < 2; ++c) side_score[c] += mobility[c];
+}
+
+int evaluate_lean(int alpha, int beta) {
+    add_material_and_pawns();
+    add_piece_terms();
+    add_king_terms();
+    if (drawish_material()) return 0;
+    for (int c = 0; c < 2; ++c) side_score[c] += centre_pawn_bonus(c);
+    early_patterns();
+    side_score[board.side] += TEMPO;
+    const int result = score_for_side_to_move();
+    if (outside_window(result, alpha, beta, LEAN_LAZY_MARGIN)) {
+        ++lazy_eval_count;
+        return result;
+    }
+    add_mobility();
+    for (int c = 0; c < 2; ++c) side_score[c] += unmoved_centre_penalty(c);
+    late_patterns();
+    return score_for_side_to_move();
+}
+
+int evaluate_full(int alpha, int beta) {
+    add_material_and_pawns();
+    if (drawish_material()) return 0;
+    add_piece_group_adjustments();
+    int result = score_for_side_to_move();
+    if (outside_window(result, alpha, beta, FIRST_LAZY_MARGIN)) {
+        ++lazy_eval_count;
+        return result;
+    }
+    add_piece_terms();
+    for (int c = 0; c < 2; ++c) side_score[c] += material_adjust[c];
+    add_king_terms();
+    early_patterns();
+    side_score[board.side] += TEMPO;
+    result = score_for_side_to_move();
+    if (outside_window(result, alpha, beta, SECOND_LAZY_MARGIN)) {
+        ++lazy_eval_count;
+        return result;
+    }
+    add_mobility();
+    late_patterns();
+    return score_for_side_to_move();
+}
+
+}  // namespace
+
+int evaluate(int alpha, int beta) {
+    ++eval_count;
+    reset_eval_terms();
+    scan_board();
+    if constexpr (LEAN) return evaluate_lean(alpha, beta);
+    return evaluate_full(alpha, beta);
+}

@@ -143,6 +143,32 @@ inline constexpr std::array<int, 6> material_value =
 inline constexpr tables_detail::ColorTables piece_square_table =
     KNIGHTMATE ? tables_detail::knightmate_tables : tables_detail::orthodox_tables;
 
+// King placement while the enemy still has attacking material:
+// king_table[colour][square]. The knightmate king is kept off the d-file.
+inline constexpr std::array<SquareTable, 2> king_table = [] {
+    const SquareTable white = {
+        -40, -40, -40, -40, -40, -40, -40, -40,
+        -40, -40, -40, -40, -40, -40, -40, -40,
+        -40, -40, -40, -40, -40, -40, -40, -40,
+        -40, -40, -40, -40, -40, -40, -40, -40,
+        -40, -40, -40, -40, -40, -40, -40, -40,
+        -40, -40, -40, -40, -40, -40, -40, -40,
+        -20, -20, -20, -20, -20, -20, -20, -20,
+          0,  20,  40, KNIGHTMATE ? -30 : -20, 0, -20, 40, 20};
+    return std::array<SquareTable, 2>{white, tables_detail::mirror(white)};
+}();
+
+// King placement in the endgame, the same for both colours: to the centre.
+inline constexpr SquareTable king_endgame_table = {
+     0, 10, 20, 30, 30, 20, 10,  0,
+    10, 20, 30, 40, 40, 30, 20, 10,
+    20, 30, 40, 50, 50, 40, 30, 20,
+    30, 40, 50, 60, 60, 50, 40, 30,
+    30, 40, 50, 60, 60, 50, 40, 30,
+    20, 30, 40, 50, 50, 40, 30, 20,
+    10, 20, 30, 40, 40, 30, 20, 10,
+     0, 10, 20, 30, 30, 20, 10,  0};
+
 // Indexed by the number of own pawns.
 inline constexpr std::array<int, 9> knight_pawn_adjust = {-20, -16, -12, -8, -4, 0, 4, 8, 12};
 inline constexpr std::array<int, 9> rook_pawn_adjust = {15, 12, 9, 6, 3, 0, -3, -6, -9};

@@ -1,0 +1,166 @@
+// Mobility of knights (commoners), bishops and rooks, and the fixed piece
+// patterns: trapped pieces, rooks on open files, blocked centre pawns,
+// fianchettos, a knight before the c-pawn, a bishop beside the castled king.
+#include "eval.h"
+
+namespace {
+
+constexpr int knight_mobility_table[9] = {-6, -4, 0, 2, 4, 6, 8, 10, 12};
+constexpr int bishop_mobility_table[15] = {-6, -2, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+constexpr int rook_mobility_table[15] = {-4, -2, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6};
+
+// The offsets rows that hold the knight jumps and the one-square steps:
+// knightmate exchanges the rows of codes 1 and 5.
+constexpr int JUMPER = KNIGHTMATE ? KING : KNIGHT;
+constexpr int STEPPER = KNIGHTMATE ? COMMONER : KING;
+
+// Square names used by the patterns.
+enum : int {
+    A8 = 0, B8 = 1, C8 = 2, F8 = 5, G8 = 6, H8 = 7,
+    A7 = 8, B7 = 9, C7 = 10, D7 = 11, E7 = 12, F7 = 13, G7 = 14, H7 = 15,
+    A6 = 16, B6 = 17, C6 = 18, D6 = 19, E6 = 20, G6 = 22, H6 = 23,
+    B5 = 25, D5 = 27, E5 = 28, G5 = 30,
+    B4 = 33, D4 = 35, E4 = 36, G4 = 38,
+    A3 = 40, B3 = 41, C3 = 42, D3 = 43, E3 = 44, G3 = 46, H3 = 47,
+    A2 = 48, B2 = 49, C2 = 50, D2 = 51, E2 = 52, F2 = 53, G2 = 54, H2 = 55,
+    A1 = 56, B1 = 57, C1 = 58, F1 = 61, G1 = 62, H1 = 63
+};
+
+int step(int sq, int offset) { return mailbox[mailbox64[sq] + offset]; }
+
+bool occupied(int sq) { return board.color[sq] != EMPTY; }
+
+// Penalty for a pawn of colour c standing in front of its own piece on `blocker`.
+int blocked_pawn(int c, int pawn_sq, int blocker) {
+    return piece_at(c, PAWN, pawn_sq) && occupied(blocker) ? 20 : 0;
+}
+
+// A pawn on b3/g3 (b6/g6) is worth `with_bishop` behind it, else -5.
+int fianchetto(int c, int pawn_sq, int bishop_sq, int with_bishop) {
+    if (!piece_at(c, PAWN, pawn_sq)) return 0;
+    return piece_at(c, BISHOP, bishop_sq) ? with_bishop : -5;
+}
+
+constexpr int G_FIANCHETTO = LEAN ? 10 : 15;
+constexpr int B_FIANCHETTO = 10;
+constexpr int C_PAWN_BLOCKER = KNIGHTMATE ? 15 : 10;
+
+}  // namespace
+
+int knight_mobility(int c, int sq) {
+    int count = 0;
+    for (int d = 0; d < 8; ++d) {
+        const int to = step(sq, offsets[JUMPER][d]);
+        if (to != -1 && board.color[to] != c) ++count;
+    }
+    return count;
+}
+
+int commoner_mobility(int c, int sq) {
+    int count = 0;
+    for (int d = 0; d < 8; ++d) {
+        const int to = step(sq, offsets[STEPPER][d]);
+        if (to != -1 && board.color[to] != c && board.pawn_attacks[c ^ 1][to] == 0) ++count;
+    }
+    return count;
+}
+
+// In knightmate an empty square that an enemy pawn guards is passed over
+// without being counted.
+int slider_mobility(int c, int p, int sq) {
+    int count = 0;
+    for (int d = 0; d < offset_count[p]; ++d) {
+        for (int to = step(sq, offsets[p][d]); to != -1; to = step(to, offsets[p][d])) {
+            if (board.color[to] == EMPTY) {
+                if (!KNIGHTMATE || board.pawn_attacks[c ^ 1][to] == 0) ++count;
+                continue;
+            }
+            if (board.color[to] != c) ++count;
+            break;
+        }
+    }
+    return count;
+}
+
+void evaluate_mobility() {
+    for (int i = 0; i < piece_list_len; ++i) {
+        const int sq = piece_list[i];
+        const int c = board.color[sq];
+        switch (board.piece[sq]) {
+            case KNIGHT:
+                mobility[c] += knight_mobility_table[KNIGHTMATE ? commoner_mobility(c, sq)
+                                                                : knight_mobility(c, sq)];
+                break;
+            case BISHOP: mobility[c] += bishop_mobility_table[slider_mobility(c, BISHOP, sq)]; break;
+            case ROOK: mobility[c] += rook_mobility_table[slider_mobility(c, ROOK, sq)]; break;
+            default: break;
+        }
+    }
+}
+
+int trapped_knight_penalty(int c, int sq) {
+    if (c == WHITE) {
+        switch (sq) {
+            case A8: return piece_at(BLACK, PAWN, A7) || piece_at(BLACK, PAWN, C7) ? 100 : 0;
+            case H8: return piece_at(BLACK, PAWN, H7) || piece_at(BLACK, PAWN, F7) ? 100 : 0;
+            case A7: return piece_at(BLACK, PAWN, A6) && piece_at(BLACK, PAWN, B7) ? 50 : 0;
+            case H7: return piece_at(BLACK, PAWN, H6) && piece_at(BLACK, PAWN, G7) ? 50 : 0;
+            default: return 0;
+        }
+    }
+    switch (sq) {
+        case A1: return piece_at(WHITE, PAWN, A2) || piece_at(WHITE, PAWN, C2) ? 100 : 0;
+        case H1: return piece_at(WHITE, PAWN, H2) || piece_at(WHITE, PAWN, F2) ? 100 : 0;
+        case A2: return piece_at(WHITE, PAWN, A3) && piece_at(WHITE, PAWN, B2) ? 50 : 0;
+        case H2: return piece_at(WHITE, PAWN, H3) && piece_at(WHITE, PAWN, G2) ? 50 : 0;
+        default: return 0;
+    }
+}
+
+int trapped_bishop_penalty(int c, int sq) {
+    if (c == WHITE) {
+        switch (sq) {
+            case A7: return piece_at(BLACK, PAWN, B6) ? 150 : 0;
+            case H7: return piece_at(BLACK, PAWN, G6) ? 150 : 0;
+            case A6: return piece_at(BLACK, PAWN, B5) ? 50 : 0;
+            case H6: return piece_at(BLACK, PAWN, G5) ? 50 : 0;
+            default: return 0;
+        }
+    }
+    switch (sq) {
+        case A2: return piece_at(WHITE, PAWN, B3) ? 150 : 0;
+        case H2: return piece_at(WHITE, PAWN, G3) ? 150 : 0;
+        case A3: return piece_at(WHITE, PAWN, B4) ? 50 : 0;
+        case H3: return piece_at(WHITE, PAWN, G4) ? 50 : 0;
+        default: return 0;
+    }
+}
+
+int open_file_bonus(int c, int sq) {
+    const int slot = file_of(sq) + 1;
+    if (!no_pawn_of(c, slot)) return 0;
+    return no_pawn_of(c ^ 1, slot) ? 15 : 10;
+}
+
+void early_patterns() {
+    side_score[WHITE] -= blocked_pawn(WHITE, D2, D3) + blocked_pawn(WHITE, E2, E3);
+    side_score[BLACK] -= blocked_pawn(BLACK, D7, D6) + blocked_pawn(BLACK, E7, E6);
+    side_score[WHITE] += fianchetto(WHITE, G3, G2, G_FIANCHETTO);
+    side_score[BLACK] += fianchetto(BLACK, G6, G7, G_FIANCHETTO);
+    side_score[WHITE] += fianchetto(WHITE, B3, B2, B_FIANCHETTO);
+    side_score[BLACK] += fianchetto(BLACK, B6, B7, B_FIANCHETTO);
+}
+
+void late_patterns() {
+    if (piece_at(WHITE, KNIGHT, C3) && piece_at(WHITE, PAWN, C2) && piece_at(WHITE, PAWN, D4) &&
+        !piece_at(WHITE, PAWN, E4))
+        side_score[WHITE] -= C_PAWN_BLOCKER;
+    if (piece_at(BLACK, KNIGHT, C6) && piece_at(BLACK, PAWN, C7) && piece_at(BLACK, PAWN, D5) &&
+        !piece_at(BLACK, PAWN, E5))
+        side_score[BLACK] -= C_PAWN_BLOCKER;
+    const int wk = board.king_square[WHITE], bk = board.king_square[BLACK];
+    if ((wk == G1 && piece_at(WHITE, BISHOP, F1)) || (wk == B1 && piece_at(WHITE, BISHOP, C1)))
+        side_score[WHITE] += 25;
+    if ((bk == G8 && piece_at(BLACK, BISHOP, F8)) || (bk == B8 && piece_at(BLACK, BISHOP, C8)))
+        side_score[BLACK] += 25;
+}

@@ -1,0 +1,118 @@
+// Pawn structure: doubled, isolated, backward and passed pawns, the centre
+// pawn patterns, the pawn hash table and the pawn-attack display.
+#include <cstdio>
+#include <cstdlib>
+#include "eval.h"
+
+PawnHashEntry pawn_hash_table[HAS_PAWN_HASH ? PAWN_HASH_SIZE : 1];
+
+namespace {
+
+// Penalty by file on ranks 2 to 7, 0 on ranks 1 and 8; the same for both colours.
+constexpr std::array<int, 64> by_file_inner_ranks(const std::array<int, 8>& by_file) {
+    std::array<int, 64> t{};
+    for (int sq = 8; sq < 56; ++sq) t[sq] = by_file[file_of(sq)];
+    return t;
+}
+
+constexpr std::array<int, 64> isolated_penalty =
+    by_file_inner_ranks({16, 18, 20, 22, 22, 20, 18, 16});
+constexpr std::array<int, 64> backward_penalty =
+    by_file_inner_ranks({6, 8, 10, 12, 12, 10, 8, 6});
+
+// The lean program charges the same on every file.
+int isolated_cost(int sq) { return LEAN ? 20 : isolated_penalty[sq]; }
+int backward_cost(int sq) { return LEAN ? 8 : backward_penalty[sq]; }
+
+constexpr int D4 = 35, E4 = 36, C4 = 34, E3 = 44, C3 = 42, D2 = 51, E2 = 52;
+constexpr int D5 = 27, E5 = 28, C5 = 26, E6 = 20, C6 = 18, D7 = 11, E7 = 12;
+constexpr int C_PAWN_BONUS = KNIGHTMATE ? 12 : 10;
+
+void score_pawn_list() {
+    for (int i = 0; i < pawn_list_len; ++i) {
+        const int sq = pawn_list[i];
+        if (board.color[sq] == WHITE)
+            pawn_structure[WHITE] += pawn_term_white(sq);
+        else
+            pawn_structure[BLACK] += pawn_term_black(sq);
+    }
+}
+
+}  // namespace
+
+int pawn_hash_slot(int32_t key) { return std::abs(key % PAWN_HASH_SIZE); }
+
+int pawn_term_white(int sq) {
+    const int r = row_of(sq), i = file_of(sq) + 1;
+    const int* own = rear_pawn_row[WHITE];
+    const int* enemy = rear_pawn_row[BLACK];
+    int score = 0;
+    if (own[i] > r) score -= 10;
+    if (own[i - 1] == NO_WHITE_PAWN_ROW && own[i + 1] == NO_WHITE_PAWN_ROW)
+        score -= isolated_cost(sq);
+    else if (own[i - 1] < r && own[i + 1] < r)
+        score -= backward_cost(sq);
+    if (enemy[i - 1] >= r && enemy[i] >= r && enemy[i + 1] >= r) score += 20 * (7 - r);
+    return score;
+}
+
+int pawn_term_black(int sq) {
+    const int r = row_of(sq), i = file_of(sq) + 1;
+    const int* own = rear_pawn_row[BLACK];
+    const int* enemy = rear_pawn_row[WHITE];
+    int score = 0;
+    if (own[i] < r) score -= 10;
+    if (own[i - 1] == NO_BLACK_PAWN_ROW && own[i + 1] == NO_BLACK_PAWN_ROW)
+        score -= isolated_cost(sq);
+    else if (own[i - 1] > r && own[i + 1] > r)
+        score -= backward_cost(sq);
+    if (enemy[i - 1] <= r && enemy[i] <= r && enemy[i + 1] <= r) score += 20 * r;
+    return score;
+}
+
+int centre_pawn_bonus(int c) {
+    const bool white = c == WHITE;
+    if (!piece_at(c, PAWN, white ? D4 : D5)) return 0;
+    int bonus = 0;
+    if (piece_at(c, PAWN, white ? E4 : E5)) bonus += 15;
+    if (piece_at(c, PAWN, white ? C4 : C5)) bonus += C_PAWN_BONUS;
+    if (piece_at(c, PAWN, white ? E3 : E6) || piece_at(c, PAWN, white ? C3 : C6)) bonus += 5;
+    return bonus;
+}
+
+int unmoved_centre_penalty(int c) {
+    const bool white = c == WHITE;
+    return piece_at(c, PAWN, white ? D2 : D7) && piece_at(c, PAWN, white ? E2 : E7) ? -20 : 0;
+}
+
+void evaluate_pawns() {
+    if constexpr (LEAN) {
+        // No table: the per-pawn terms only; evaluate adds the centre terms.
+        score_pawn_list();
+        return;
+    }
+    const int32_t key = board.pawn_key;
+    PawnHashEntry& entry = pawn_hash_table[pawn_hash_slot(key)];
+    if (entry.key == key) {
+        pawn_structure[WHITE] = entry.white;
+        pawn_structure[BLACK] = entry.black;
+        return;
+    }
+    score_pawn_list();
+    for (int c = 0; c < 2; ++c)
+        pawn_structure[c] += centre_pawn_bonus(c) + unmoved_centre_penalty(c);
+    entry.key = key;
+    entry.white = pawn_structure[WHITE];
+    entry.black = pawn_structure[BLACK];
+}
+
+void show_pawn_attacks() {
+    std::printf("\n8 ");
+    for (int sq = 0; sq < 64; ++sq) {
+        std::printf(" ");
+        std::printf("%d", board.pawn_attacks[WHITE][sq]);
+        std::printf("%d", board.pawn_attacks[BLACK][sq]);
+        if (file_of(sq) == 7 && sq != 63) std::printf("\n%d ", 7 - row_of(sq));
+    }
+    std::printf("\n\n   a  b  c  d  e  f  g  h \n\n");
+}

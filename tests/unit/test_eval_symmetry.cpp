@@ -1,0 +1,128 @@
+// Properties of the evaluation over many positions reached by random play:
+// colour symmetry, the tempo as the only side-to-move term, and a pawn hash
+// table that never changes a score.
+#include <gtest/gtest.h>
+#include <cstring>
+#include <random>
+#include "board/board.h"
+#include "eval/eval.h"
+#include "search/search.h"
+
+namespace {
+
+constexpr uint32_t SEED = 20080501;
+constexpr int GAMES = 40;
+constexpr int GAME_PLIES = 200;
+
+// Plays one random legal move; false when there is none.
+bool play_random_move(std::mt19937& rng) {
+    board.ply = 0;
+    generate_moves();
+    const int first = first_move[0], count = first_move[1] - first_move[0];
+    if (count == 0) return false;
+    const int start = static_cast<int>(rng() % static_cast<uint32_t>(count));
+    for (int i = 0; i < count; ++i) {
+        if (make_move(move_stack[first + (start + i) % count].move)) {
+            board.ply = 0;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Calls visit() on every position of GAMES random games from the start.
+template <class Visit>
+void for_random_positions(Visit visit) {
+    init_keys();
+    init_closeness();
+    std::mt19937 rng(SEED);
+    for (int game = 0; game < GAMES; ++game) {
+        ASSERT_TRUE(setup_fen(start_fen));
+        for (int ply = 0; ply < GAME_PLIES && play_random_move(rng); ++ply) visit();
+    }
+}
+
+std::string current_fen() {
+    char buf[128];
+    fen_text(buf, sizeof buf);
+    return buf;
+}
+
+// The same position seen from the other side: ranks flipped, colours and
+// the side to move swapped.
+void mirror_board() {
+    Board m = board;
+    for (int sq = 0; sq < 64; ++sq) {
+        const int c = board.color[sq];
+        m.color[sq ^ 56] = c == EMPTY ? EMPTY : c ^ 1;
+        m.piece[sq ^ 56] = board.piece[sq];
+    }
+    m.side = board.xside;
+    m.xside = board.side;
+    m.castle = ((board.castle & 3) << 2) | ((board.castle >> 2) & 3);
+    m.ep = board.ep == -1 ? -1 : board.ep ^ 56;
+    board = m;
+    refresh_board();
+    compute_hash();
+}
+
+// A side without pawns and below 400 of pieces may be scored 0.
+bool drawish_candidate() {
+    for (int c = 0; c < 2; ++c)
+        if (board.pawn_mat[c] == 0 && board.piece_mat[c] < 400) return true;
+    return false;
+}
+
+int full_eval() { return evaluate(-10000, 10000); }
+
+TEST(EvalSymmetry, MirroredPositionScoresTheSame) {
+    if constexpr (KNIGHTMATE) GTEST_SKIP() << "the knightmate tables are not mirror images";
+    for_random_positions([] {
+        const Board original = board;
+        const int score = full_eval();
+        mirror_board();
+        EXPECT_EQ(full_eval(), score) << current_fen();
+        board = original;
+    });
+}
+
+TEST(EvalSymmetry, TempoIsTheOnlySideToMoveTerm) {
+    int checked = 0;
+    for_random_positions([&checked] {
+        if (drawish_candidate()) return;
+        const int lazy = lazy_eval_count;
+        const int mover = full_eval();
+        flip_side();
+        const int other = full_eval();
+        flip_side();
+        if (lazy_eval_count != lazy) return;
+        EXPECT_EQ(mover + other, 10) << current_fen();
+        ++checked;
+    });
+    EXPECT_GT(checked, 1000);
+}
+
+TEST(EvalSymmetry, PawnHashNeverChangesAScore) {
+    if constexpr (!HAS_PAWN_HASH) GTEST_SKIP() << "no pawn hash table";
+    for_random_positions([] {
+        PawnHashEntry& entry = pawn_hash_table[pawn_hash_slot(board.pawn_key)];
+        entry.key = ~board.pawn_key;  // force a miss
+        const int computed = full_eval();
+        const int white = pawn_structure[WHITE], black = pawn_structure[BLACK];
+        ASSERT_EQ(entry.key, board.pawn_key);
+        EXPECT_EQ(full_eval(), computed) << current_fen();
+        EXPECT_EQ(pawn_structure[WHITE], white);
+        EXPECT_EQ(pawn_structure[BLACK], black);
+    });
+}
+
+TEST(EvalSymmetry, EvaluationLeavesTheBoardAlone) {
+    for_random_positions([] {
+        const Board before = board;
+        full_eval();
+        evaluate(0, 1);
+        EXPECT_EQ(std::memcmp(&before, &board, sizeof board), 0) << current_fen();
+    });
+}
+
+}  // namespace
