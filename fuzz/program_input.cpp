@@ -20,7 +20,7 @@ void run_program(const char* prefix, const uint8_t* data, size_t size) {
     sigaction(SIGINT, nullptr, &fuzzer_handler);
     FILE* const saved = stdin;
     stdin = in;
-    tarn_program_main();
+    FUZZ_CHECK(tarn_program_main() == 0);
     stdin = saved;
     std::fclose(in);
     sigaction(SIGINT, &fuzzer_handler, nullptr);
