@@ -29,6 +29,10 @@ variants=(tarn tarn_knightmate tarn_lean)
 inputs=(position console xboard book)
 declare -A max_len=([position]=256 [console]=8192 [xboard]=8192 [book]=4096)
 
+if ! command -v clang++ >/dev/null; then
+  echo "run_fuzzers.sh: clang++ not found (Debian: apt-get install clang libclang-rt-14-dev)" >&2
+  exit 1
+fi
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTARN_FUZZ=ON -DTARN_TESTS=OFF >/dev/null
 cmake --build "$build" --target fuzzers -j "$jobs"
