@@ -14,6 +14,13 @@
 
 namespace {
 
+constexpr int DEEPEST_SEARCH = 4;
+
+int search_depth(const std::string& options) {
+    if (options.empty() || options[0] < '1' || options[0] > '9') return FUZZ_SEARCH_DEPTH;
+    return options[0] - '0' > DEEPEST_SEARCH ? DEEPEST_SEARCH : options[0] - '0';
+}
+
 bool same_board(const Board& a, const Board& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // A refused text leaves the position as it was.
@@ -70,6 +77,35 @@ int walk_moves(int plies) {
     return legal;
 }
 
+// The same position seen from the other side: ranks flipped, colours, side
+// to move and rights exchanged.
+void mirror_board() {
+    Board m = board;
+    for (int sq = 0; sq < 64; ++sq) {
+        const int c = board.color[sq];
+        m.color[sq ^ 56] = c == EMPTY ? EMPTY : c ^ 1;
+        m.piece[sq ^ 56] = board.piece[sq];
+    }
+    m.side = board.xside;
+    m.xside = board.side;
+    m.castle = ((board.castle & 3) << 2) | ((board.castle >> 2) & 3);
+    m.ep = board.ep == -1 ? -1 : board.ep ^ 56;
+    board = m;
+    refresh_board();
+    compute_hash();
+}
+
+// The orthodox evaluations score a position and its mirror image alike (the
+// knightmate tables are not mirror images).
+void check_mirror_symmetry() {
+    if constexpr (KNIGHTMATE) return;
+    const Board original = board;
+    const int score = evaluate(-INF_SCORE, INF_SCORE);
+    mirror_board();
+    FUZZ_CHECK(evaluate(-INF_SCORE, INF_SCORE) == score);
+    board = original;
+}
+
 bool is_legal_root_move(Move m) {
     for (int i = first_move[0]; i < first_move[1]; ++i) {
         if (move_stack[i].move != m) continue;
@@ -78,13 +114,6 @@ bool is_legal_root_move(Move m) {
         return true;
     }
     return false;
-}
-
-constexpr int DEEPEST_SEARCH = 4;
-
-int search_depth(const std::string& options) {
-    if (options.empty() || options[0] < '1' || options[0] > '9') return FUZZ_SEARCH_DEPTH;
-    return options[0] - '0' > DEEPEST_SEARCH ? DEEPEST_SEARCH : options[0] - '0';
 }
 
 // The search leaves the position as it found it and picks a legal move
@@ -129,7 +158,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     board.ply = 0;
     generate_moves();
     const Board root = board;
-    evaluate(-INF_SCORE, INF_SCORE);
+    check_mirror_symmetry();
     show_eval();
     show_pawn_attacks();
     check_result();
