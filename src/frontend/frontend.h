@@ -2,6 +2,7 @@
 // protocol loops, benchmark and clock.
 #pragma once
 #include <cstdint>
+#include <string>
 #include "../board/board.h"
 #include "input.h"
 
@@ -25,3 +26,10 @@ void check_result();
 void xboard_loop(Input& in);
 void uci_loop(Input& in);
 void run_bench();
+
+// UCI mode's side of a running search: lines that arrive are read without
+// blocking when the clock is polled, and each iteration is reported.
+extern bool uci_active;
+void uci_poll();
+void uci_poll_line(const std::string& line);
+void uci_report_iteration(int depth, int score);

@@ -10,6 +10,7 @@
 #include "../frontend/frontend.h"
 
 std::FILE* book_file = nullptr;
+int use_book = 1;
 
 namespace {
 
@@ -162,7 +163,7 @@ void close_book() {
 }
 
 Move book_move() {
-    if (!book_file) return -1;
+    if (!book_file || !use_book) return -1;
     if (board.hply > BOOK_HORIZON) return -1;
     char game[GAME_TEXT_SIZE];
     const int game_length = write_game_text(game);

@@ -1,9 +1,132 @@
-// Placeholder until the search lands: never finds a move.
+// Search driver: iterative deepening, the root search and the thinking output.
+#include <cstdio>
+#include <cstring>
 #include "search.h"
+#include "../frontend/frontend.h"
 
-TTEntry tt[HAS_TT ? TT_SIZE : 1];
-int tt_index(int32_t key) {
-    const int r = key % TT_SIZE;
-    return r < 0 ? -r : r;
+namespace {
+
+// Milliseconds since the search started.
+int elapsed_ms() { return static_cast<int>(get_ms() - start_ms); }
+
+void start_clock() {
+    start_ms = get_ms();
+    stop_ms = start_ms + time_limit_ms;
+    // 64-bit product: a budget of many seconds would overflow 32 bits.
+    if constexpr (HAS_SOFT_TIME) soft_stop_ms = start_ms + static_cast<int64_t>(time_limit_ms) * 8 / 10;
 }
-void run_search(int) { pv[0][0] = 0; }
+
+void clear_tables() {
+    std::memset(pv, 0, sizeof pv);
+    std::memset(history_table, 0, sizeof history_table);
+    std::memset(killers, 0, sizeof killers);
+}
+
+void print_header() {
+    if constexpr (LEAN)
+        std::printf("ply      nodes  score  pv\n");
+    else
+        std::printf("ply      nodes    time score  pv\n---------------------------------------\n");
+}
+
+// After a finished iteration: true when the search is to end here.
+bool iteration_ends_search(int mode, int score) {
+    if constexpr (HAS_SOFT_TIME) {
+        if (get_ms() >= soft_stop_ms) {
+            if (mode == 1) std::printf("saved %d ms\n", static_cast<int>(stop_ms - get_ms()));
+            return true;
+        }
+    }
+    return score < -MATE_BOUND || score > MATE_BOUND;
+}
+
+// Score of one root move already made: the first improvement is searched
+// with the full window, every later move with a zero window first.
+int search_root_move(int alpha, int beta, int depth, bool found) {
+    if (found) {
+        const int score = -search(-alpha - 1, -alpha, depth - 1, 1, 0);
+        if (score <= alpha) return score;
+    }
+    return -search(-beta, -alpha, depth - 1, 1, 1);
+}
+
+}  // namespace
+
+void run_search(int mode) {
+    pv[0][0] = book_move();
+    if (pv[0][0] != -1) return;
+    stop_search = 0;
+    completed_depth = 0;
+    start_clock();
+    board.ply = 0;
+    clear_stats();
+    clear_tables();
+    if (mode == 1) print_header();
+    // The per-ply and per-depth tables hold 64 entries; one check extension
+    // at the root must still fit.
+    const int last_depth = depth_limit < MAX_DEPTH_LIMIT ? depth_limit : MAX_DEPTH_LIMIT;
+    for (int d = 1; d <= last_depth; ++d) {
+        follow_pv = 1;
+        const int score = search_root(-INF_SCORE, INF_SCORE, d, mode);
+        if (stop_search) break;
+        completed_depth = d;
+        if (mode == 1) std::printf(" ");
+        print_thinking(mode, d, score);
+        if (iteration_ends_search(mode, score)) break;
+    }
+}
+
+int search_root(int alpha, int beta, int depth, int mode) {
+    enter_node();
+    const int iteration = depth;   // printed; depth may grow by a check extension
+    const bool check = in_check(board.side);
+    if (check) ++depth;
+    generate_moves();
+    if (follow_pv) order_pv_move();
+
+    bool found = false, legal = false;
+    for (int i = first_move[board.ply]; i < first_move[board.ply + 1]; ++i) {
+        pick_move(i);
+        const Move m = move_stack[i].move;
+        if (!make_move(m)) continue;
+        legal = true;
+        const int score = search_root_move(alpha, beta, depth, found);
+        take_back();
+        if (stop_search) return 0;
+        if (score <= alpha) continue;
+        found = true;
+        history_table[move_from(m)][move_to(m)] += depth;
+        killers[depth].from1 = move_from(m);   // the old first killer is not kept
+        killers[depth].to1 = move_to(m);
+        if (score >= beta) return beta;
+        alpha = score;
+        update_pv(m);
+        if (iteration > 5) {
+            if (mode == 1) std::printf("*");
+            print_thinking(mode, iteration, score);
+        }
+    }
+    if (!legal) return check ? board.ply - INF_SCORE : 0;
+    if (board.fifty > 99) return 0;
+    return alpha;
+}
+
+void print_thinking(int mode, int depth, int score) {
+    if (mode == 1) {
+        if constexpr (LEAN)
+            std::printf("%2d  %9d  %5d ", depth, static_cast<int>(node_count), score);
+        else
+            std::printf("%2d  %9d  %6d %5d ", depth, static_cast<int>(node_count), elapsed_ms(),
+                        score);
+    } else if (mode == 2) {
+        std::printf("%d %d %d %d", depth, score, elapsed_ms() / 10, static_cast<int>(node_count));
+    } else if (mode == 3) {
+        uci_report_iteration(depth, score);
+        return;
+    } else {
+        return;
+    }
+    for (int j = 0; j < pv_length[0]; ++j) std::printf(" %s", move_to_text(pv[0][j]));
+    std::printf("\n");
+    std::fflush(stdout);
+}

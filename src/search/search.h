@@ -33,6 +33,11 @@ extern int64_t soft_stop_ms;
 // Deepest iteration finished in the running search; the clock never stops a
 // search before depth 1 is complete, so a legal move is always known.
 extern int completed_depth;
+// A protocol's request to stop, and its node budget (0: none); both are
+// honoured like the clock, once depth 1 is complete.
+extern int stop_request;
+extern uint32_t node_limit;
+void request_stop();
 
 // Statistics of the last search.
 using NodeCounter = std::conditional_t<LEAN, int32_t, uint32_t>;
@@ -54,7 +59,8 @@ void enter_node();
 void check_time();
 void update_pv(Move m);
 
-// Driver and searches. Output modes: 0 silent, 1 console table, 2 XBoard.
+// Driver and searches. Output modes: 0 silent, 1 console table, 2 XBoard,
+// 3 UCI info lines.
 void run_search(int mode);
 int search_root(int alpha, int beta, int depth, int mode);
 void print_thinking(int mode, int depth, int score);
@@ -70,14 +76,16 @@ void order_hash_move(int slot);
 void order_killers(int depth);
 void pick_move(int i);
 
-// Transposition table.
+// Transposition table: one entry per slot, no buckets.
 inline constexpr int TT_EXACT = 0;
 inline constexpr int TT_LOWER = 1;
 inline constexpr int TT_UPPER = 2;
 inline constexpr int TT_SIZE = 1 << 24;
 struct TTEntry {
     int32_t key;
-    int32_t lock;     // knightmate only
+#if defined(TARN_KNIGHTMATE)
+    int32_t lock;     // second key, told apart from key by independent draws
+#endif
     int32_t score;
     int16_t depth;
     uint8_t from;
@@ -86,8 +94,14 @@ struct TTEntry {
 };
 extern TTEntry tt[HAS_TT ? TT_SIZE : 1];
 int tt_index(int32_t key);
+// Probe of a non-PV node: narrows the window; returns 1 when the entry ends
+// the node, with the score to return in score.
+int tt_probe(int slot, int depth, int& alpha, int& beta, int& score);
+// Store at the end of a node, unless a deeper result for the key is kept.
+void tt_store(int slot, int depth, int alpha, int beta, int entry_alpha, Move best);
 
-// Opening book.
+// Opening book. With use_book 0 the book is never consulted.
+extern int use_book;
 void open_book();
 void close_book();
 Move book_move();

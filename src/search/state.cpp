@@ -16,6 +16,8 @@ int64_t start_ms;
 int64_t stop_ms;
 int64_t soft_stop_ms;
 int completed_depth;
+int stop_request;
+uint32_t node_limit;
 
 NodeCounter node_count;
 int quiesce_nodes;
@@ -29,8 +31,13 @@ int hash_tries;
 int hash_cuts;
 
 void check_time() {
-    if (completed_depth >= 1 && get_ms() >= stop_ms) stop_search = 1;
+    if (uci_active) uci_poll();
+    if (completed_depth < 1) return;
+    const bool nodes_spent = node_limit != 0 && static_cast<uint32_t>(node_count) >= node_limit;
+    if (stop_request || nodes_spent || get_ms() >= stop_ms) stop_search = 1;
 }
+
+void request_stop() { stop_request = 1; }
 
 void enter_node() {
     ++node_count;

@@ -1,0 +1,151 @@
+// The full-width principal-variation search below the root.
+#include "search.h"
+#include "../eval/eval.h"
+
+namespace {
+
+constexpr int NULL_MOVE_MATERIAL = 1200;   // no null move in pawn endings and the like
+constexpr int FUTILITY_MARGIN = 250;       // depth 1
+constexpr int EXT_FUTILITY_MARGIN = 600;   // depth 2
+
+// Null move: hand the move to the opponent with a reduced search; if the
+// side to move still stands at beta or above, the node fails high.
+// Returns 1 when the node is done, with its result in result.
+int try_null_move(int beta, int depth, int& result) {
+    ++null_tries;
+    const int ep = board.ep, fifty = board.fifty, castle = board.castle;
+    const int32_t hash = board.hash;
+    board.ep = -1;
+    board.fifty = 0;
+    flip_side();
+    board.hash ^= side_key;   // the other side is to move: keep its entries apart
+    const int reduced = depth <= 6 ? depth - 3 : depth - 4;
+    const int score = -search(-beta, -beta + 1, reduced, 0, 0);
+    flip_side();
+    board.ep = ep;
+    board.fifty = fifty;
+    board.hash = hash;
+    board.castle = castle;
+    if (stop_search) {
+        result = 0;
+        return 1;
+    }
+    if (score >= beta) {
+        ++null_cuts;
+        result = beta;
+        return 1;
+    }
+    return 0;
+}
+
+// Killer update: the node's best move, when it captures nothing on its
+// to-square, becomes the first killer of its depth.
+void remember_killer(Move best, int depth) {
+    if (board.color[move_to(best)] != EMPTY) return;
+    Killers& k = killers[depth];
+    const int from = move_from(best), to = move_to(best);
+    if (!(k.from1 == from && k.to1 == to)) {
+        k.from2 = k.from1;
+        k.to2 = k.to1;
+    }
+    k.from1 = from;
+    k.to1 = to;
+}
+
+// Score of one move already made: zero window with re-search after the
+// first improvement in PV nodes, the full window elsewhere.
+int search_move(int alpha, int beta, int depth, int pv_node, bool found) {
+    if (pv_node && depth > 2) {
+        if (found) {
+            const int score = -search(-alpha - 1, -alpha, depth - 1, 1, 0);
+            if (score <= alpha) return score;
+            return -search(-beta, -alpha, depth - 1, 1, 1);
+        }
+        if constexpr (KNIGHTMATE) return -search(-beta, -alpha, depth - 1, 1, 1);
+    }
+    return -search(-beta, -alpha, depth - 1, 1, 0);
+}
+
+}  // namespace
+
+int search(int alpha, int beta, int depth, int null_ok, int pv_node) {
+    if (depth == 0) return quiesce(alpha, beta);
+    enter_node();
+    if (board.ply >= MAX_PLY - 1) return evaluate(alpha, beta);   // no room for another ply
+    if (repetition_count() > 0) return 0;
+
+    const int entry_alpha = alpha;
+    int slot = 0;
+    if constexpr (HAS_TT) {
+        slot = tt_index(board.hash);
+        int stored = 0;
+        if (!pv_node && tt_probe(slot, depth, alpha, beta, stored)) return stored;
+    }
+
+    const bool check = in_check(board.side);
+    bool futility = false;
+    int futility_base = 0;
+    if (check) {
+        ++depth;
+    } else {
+        int result = 0;
+        if (null_ok && board.piece_mat[board.side] > NULL_MOVE_MATERIAL && depth >= 3 &&
+            evaluate(alpha, beta) > beta && try_null_move(beta, depth, result))
+            return result;
+        if constexpr (HAS_FUTILITY) {
+            if ((depth == 1 || depth == 2) && alpha > -MATE_BOUND && beta < MATE_BOUND) {
+                futility = true;
+                futility_base = evaluate(alpha, beta) +
+                                (depth == 1 ? FUTILITY_MARGIN : EXT_FUTILITY_MARGIN);
+            }
+        }
+    }
+
+    generate_moves();
+    order_killers(depth);
+    if constexpr (HAS_TT) order_hash_move(slot);
+    if (follow_pv) order_pv_move();
+
+    bool legal = false, found = false;
+    Move best = 0;
+    for (int i = first_move[board.ply]; i < first_move[board.ply + 1]; ++i) {
+        pick_move(i);
+        const Move m = move_stack[i].move;
+        const int gain = futility ? capture_gain(m) : 0;
+        if (!make_move(m)) continue;
+        legal = true;
+        if (best == 0) best = m;
+        int score;
+        if (futility && futility_base + gain < alpha && !in_check(board.side))
+            score = alpha;   // cannot reach alpha: not searched
+        else
+            score = search_move(alpha, beta, depth, pv_node, found);
+        take_back();
+        if (stop_search) return 0;
+        if (score <= alpha) continue;
+        found = true;
+        best = m;
+        history_table[move_from(m)][move_to(m)] += depth;
+        if (score >= beta) {
+            if constexpr (LEAN) {
+                remember_killer(m, depth);
+                return beta;
+            }
+            alpha = beta;
+            break;
+        }
+        alpha = score;
+        update_pv(m);
+    }
+
+    if constexpr (!LEAN) {
+        if (best != 0) remember_killer(best, depth);
+    }
+    if (!legal) return check ? board.ply - INF_SCORE : 0;
+    if (board.fifty > 99) return 0;
+    if constexpr (HAS_TT) {
+        if (stop_search) return alpha;
+        tt_store(slot, depth, alpha, beta, entry_alpha, best);
+    }
+    return alpha;
+}

@@ -1,0 +1,100 @@
+// Move ordering of the search nodes and the capture helpers.
+#include "search.h"
+#include "../eval/tables.h"
+
+namespace {
+
+inline int value_on(int sq) {
+    return board.color[sq] == EMPTY ? 0 : material_value[board.piece[sq]];
+}
+
+inline bool same_squares(Move m, int from, int to) {
+    return move_from(m) == from && move_to(m) == to;
+}
+
+// A defending piece of the given code found from sq along one mailbox step,
+// sliding over empty squares when slides is set.
+bool guarded_by(int sq, int step, bool slides, int piece) {
+    int t = sq;
+    for (;;) {
+        t = mailbox[mailbox64[t] + step];
+        if (t == -1) return false;
+        if (board.color[t] != EMPTY) return board.color[t] == board.xside && board.piece[t] == piece;
+        if (!slides) return false;
+    }
+}
+
+}  // namespace
+
+int capture_gain(Move m) {
+    if (move_flags(m) & MF_PROMOTE) return 1850;
+    return value_on(move_to(m));
+}
+
+bool bad_capture(Move m) {
+    const int defender = board.xside;
+    if (board.piece_mat[defender] < 1200) return false;
+    if (move_flags(m) & MF_PROMOTE) return false;
+    const int from = move_from(m), to = move_to(m);
+    const int victim = value_on(to), attacker = value_on(from);
+    if (victim + 150 < attacker && board.pawn_attacks[defender][to] > 0) return true;
+    if (victim + 350 >= attacker) return false;
+    for (int j = 0; j < offset_count[KNIGHT]; ++j)
+        if (guarded_by(to, offsets[KNIGHT][j], false, KNIGHT)) return true;
+    for (int step : {-11, -9, 9, 11})
+        if (guarded_by(to, step, true, BISHOP)) return true;
+    return false;
+}
+
+void order_pv_move() {
+    follow_pv = 0;
+    for (int i = first_move[board.ply]; i < first_move[board.ply + 1]; ++i) {
+        if (move_stack[i].move == pv[0][board.ply]) {
+            move_stack[i].score += 10000000;
+            follow_pv = 1;
+            return;
+        }
+    }
+}
+
+void order_hash_move(int slot) {
+    const TTEntry& e = tt[slot];
+    if (e.key != board.hash) return;
+    for (int i = first_move[board.ply]; i < first_move[board.ply + 1]; ++i) {
+        if (same_squares(move_stack[i].move, e.from, e.to)) {
+            move_stack[i].score = 9990000;
+            return;
+        }
+    }
+}
+
+void order_killers(int depth) {
+    const Killers& k = killers[depth];
+    int matches = 0;
+    for (int i = first_move[board.ply]; i < first_move[board.ply + 1]; ++i) {
+        const Move m = move_stack[i].move;
+        if (same_squares(m, k.from2, k.to2)) {
+            move_stack[i].score += 9000;
+            ++matches;
+        }
+        if (same_squares(m, k.from1, k.to1)) {
+            move_stack[i].score += 10000;
+            ++matches;
+        }
+        if (matches >= 2) return;
+    }
+}
+
+void pick_move(int i) {
+    int best_score = -1;
+    int chosen = i;
+    for (int j = i; j < first_move[board.ply + 1]; ++j) {
+        if (move_stack[j].score > best_score) {
+            best_score = move_stack[j].score;
+            chosen = j;
+        }
+    }
+    const MoveEntry swap = move_stack[i];
+    move_stack[i] = move_stack[chosen];
+    move_stack[chosen] = swap;
+}

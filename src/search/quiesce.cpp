@@ -1,0 +1,51 @@
+// Quiescence search: captures and promotions below the full-width horizon.
+#include "search.h"
+#include "../eval/eval.h"
+
+namespace {
+
+// Static score this far below alpha: no capture can bring the node back.
+constexpr int HOPELESS_MARGIN = LEAN ? 1175 : 1225;
+// Positional swing a capture may add to the material it wins.
+constexpr int DELTA_MARGIN = 250;
+
+}  // namespace
+
+int quiesce(int alpha, int beta) {
+    enter_node();
+    ++quiesce_nodes;
+    if (board.ply >= MAX_PLY - 1) return evaluate(alpha, beta);   // no room for another ply
+
+    const int stand_pat = evaluate(alpha, beta);
+    if (stand_pat >= beta) return beta;
+    if (stand_pat > alpha) alpha = stand_pat;
+    const int delta_base = stand_pat + DELTA_MARGIN;
+    if (stand_pat + HOPELESS_MARGIN < alpha) {
+        ++hopeless_nodes;
+        return alpha;
+    }
+
+    generate_captures();
+    if (follow_pv) order_pv_move();
+    for (int i = first_move[board.ply]; i < first_move[board.ply + 1]; ++i) {
+        pick_move(i);
+        const Move m = move_stack[i].move;
+        if (capture_gain(m) + delta_base < alpha) {
+            ++delta_cuts;
+            continue;
+        }
+        if constexpr (HAS_BAD_CAPTURE) {
+            if (bad_capture(m)) continue;
+        }
+        if (!make_move(m, 1)) continue;
+        const int score = -quiesce(-beta, -alpha);
+        take_back();
+        if (stop_search) return 0;
+        if (score > alpha) {
+            if (score >= beta) return beta;
+            alpha = score;
+            update_pv(m);
+        }
+    }
+    return alpha;
+}

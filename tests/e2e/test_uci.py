@@ -1,0 +1,203 @@
+"""UCI mode: a scripted session per program, and games against a real UCI
+engine that referees every move."""
+import os
+import queue
+import random
+import shutil
+import subprocess
+import threading
+import time
+import unittest
+from tarn_e2e import PROGRAMS, _EMPTY_DIR, main, program, run
+
+# Debian installs the reference engines under /usr/games.
+os.environ["PATH"] = os.environ.get("PATH", "") + os.pathsep + "/usr/games"
+
+
+class Engine:
+    """A program in UCI mode, read line by line in the background."""
+
+    def __init__(self, argv, cwd=_EMPTY_DIR):
+        self.proc = subprocess.Popen(argv, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                     text=True, bufsize=1, cwd=cwd)
+        self.lines = queue.Queue()
+        threading.Thread(target=self._read, daemon=True).start()
+
+    def _read(self):
+        for line in self.proc.stdout:
+            self.lines.put(line.rstrip("\n"))
+        self.lines.put(None)
+
+    def send(self, text):
+        self.proc.stdin.write(text + "\n")
+        self.proc.stdin.flush()
+
+    def until(self, predicate, timeout=30.0):
+        """Lines up to and including the first one that satisfies predicate."""
+        seen = []
+        deadline = time.monotonic() + timeout
+        while True:
+            line = self.lines.get(timeout=max(0.01, deadline - time.monotonic()))
+            if line is None:
+                raise EOFError("program ended; saw: %r" % seen[-5:])
+            seen.append(line)
+            if predicate(line):
+                return seen
+
+    def close(self):
+        try:
+            self.send("quit")
+        except (BrokenPipeError, OSError):
+            pass
+        rc = self.proc.wait(timeout=10)
+        self.proc.stdin.close()
+        self.proc.stdout.close()
+        return rc
+
+
+def tarn(name):
+    engine = Engine([program(name)])
+    engine.send("uci")
+    engine.until(lambda l: l == "uciok")
+    return engine
+
+
+class Session(unittest.TestCase):
+    def test_handshake(self):
+        names = {"tarn": "Tarn 1.1.02", "tarn_knightmate": "Tarn for Knightmate 1.1.06a",
+                 "tarn_lean": "Tarn 1.0.01"}
+        for name in PROGRAMS:
+            out, rc = run(name, "uci\nisready\nquit\nd\n")
+            self.assertEqual(rc, 0)
+            lines = out.split("TARN> ", 1)[1].splitlines()
+            expected = [f"id name {names[name]}", "id author The Tarn developers",
+                        "option name OwnBook type check default true"]
+            if name == "tarn_knightmate":
+                expected.append("option name UCI_Variant type combo default knightmate var knightmate")
+            self.assertEqual(lines, expected + ["uciok", "readyok"])
+
+    def test_end_of_input_ends_with_status_zero(self):
+        for name in PROGRAMS:
+            _, rc = run(name, "uci\nposition startpos\ngo depth 2\n")
+            self.assertEqual(rc, 0)
+
+    def test_fixed_depth_and_perft(self):
+        for name in PROGRAMS:
+            engine = tarn(name)
+            engine.send("position startpos")
+            engine.send("go depth 4")
+            out = engine.until(lambda l: l.startswith("bestmove"))
+            infos = [l for l in out if l.startswith("info depth")]
+            self.assertEqual(int(infos[-1].split()[2]), 4)
+            self.assertRegex(infos[-1], r"^info depth 4 score (cp -?\d+|mate -?\d+) nodes \d+ time \d+ "
+                                        r"nps \d+ pv( [a-h][1-8][a-h][1-8][nbrq]?)+$")
+            engine.send("go perft 3")
+            total = "6765" if name == "tarn_knightmate" else "8902"
+            engine.until(lambda l: l == f"Nodes searched: {total}")
+            self.assertEqual(engine.close(), 0)
+
+    def test_mate_scores_in_moves(self):
+        out, _ = run("tarn", "uci\nposition fen 6k1/5ppp/8/8/8/8/8/R5K1 w - -\ngo depth 3\nquit\n")
+        self.assertIn("score mate 1 ", out)
+        self.assertIn("bestmove a1a8", out)
+        out, _ = run("tarn", "uci\nposition fen 6k1/5ppp/8/8/8/8/r7/6K1 b - -\n"
+                             "go depth 3\nposition fen 6k1/5ppp/8/8/8/8/r4PPP/6K1 w - -\ngo depth 2\nquit\n")
+        self.assertIn("bestmove", out)
+
+    def test_position_moves_stop_at_an_illegal_move(self):
+        # e2e5 is illegal: the moves after it are not played, so Black is not to move.
+        out, _ = run("tarn", "uci\nposition startpos moves e2e4 e7e5 e2e5 g8f6\ngo perft 1\nquit\n")
+        self.assertIn("Nodes searched: 29", out)  # white to move after 1.e4 e5
+
+    def test_special_moves_agree_with_a_reference(self):
+        if not shutil.which("stockfish"):
+            self.skipTest("stockfish is not installed")
+        moves = ("e2e4 a7a6 e4e5 d7d5 e5d6 c7c5 d6d7 e8e7 g1f3 g8f6 f1e2 b8c6 e1g1 h7h6 d7c8n")
+        script = f"position startpos moves {moves}\ngo perft 2\n"
+        ours, _ = run("tarn", "uci\n" + script + "quit\n")
+        ref = subprocess.run(["stockfish"], input=script + "quit\n", capture_output=True, text=True,
+                             timeout=60).stdout
+        total = lambda text: [l for l in text.splitlines() if l.startswith("Nodes searched")]
+        self.assertEqual(total(ours), total(ref))
+        self.assertEqual(sorted(l for l in ours.splitlines() if ": " in l and l[0] in "abcdefgh"),
+                         sorted(l for l in ref.splitlines() if ": " in l and l[0] in "abcdefgh"))
+
+    def test_isready_and_stop_during_infinite_search(self):
+        for name in PROGRAMS:
+            engine = tarn(name)
+            engine.send("position startpos")
+            engine.send("go infinite")
+            time.sleep(0.3)
+            engine.send("isready")
+            engine.until(lambda l: l == "readyok", timeout=5)
+            engine.send("stop")
+            seen = engine.until(lambda l: l.startswith("bestmove"), timeout=5)
+            self.assertRegex(seen[-1], r"^bestmove [a-h][1-8][a-h][1-8]$")
+            self.assertEqual(engine.close(), 0)
+
+    def test_time_limits(self):
+        engine = tarn("tarn")
+        engine.send("setoption name OwnBook value false")
+        for command, limit in (("go movetime 200", 2.0), ("go wtime 1000 btime 1000", 1.0),
+                               ("go wtime 100 btime 100 winc 0 binc 0", 0.1),
+                               ("go nodes 5000", 5.0)):
+            engine.send("position startpos moves e2e4")
+            start = time.monotonic()
+            engine.send(command)
+            engine.until(lambda l: l.startswith("bestmove"), timeout=10)
+            self.assertLess(time.monotonic() - start, limit, command)
+        self.assertEqual(engine.close(), 0)
+
+
+class RefereedGame(unittest.TestCase):
+    """Tarn plays a real UCI engine; the other engine lists the legal moves of
+    every position, so each of Tarn's moves is checked against it."""
+
+    def play(self, name, referee_argv, setup, plies=40):
+        rng = random.Random(2026)
+        ours = tarn(name)
+        ref = Engine(referee_argv)
+        ref.send("uci")
+        ref.until(lambda l: l == "uciok")
+        for line in setup:
+            ref.send(line)
+        moves = []
+        try:
+            for ply in range(plies):
+                position = "position startpos" + (" moves " + " ".join(moves) if moves else "")
+                ref.send(position)
+                ref.send("go perft 1")
+                legal = [l.split(":")[0] for l in ref.until(lambda l: l.startswith("Nodes searched"))
+                         if ": " in l]
+                if not legal:
+                    break
+                if ply % 2 == 0:
+                    ours.send(position)
+                    ours.send("go movetime 50")
+                    move = ours.until(lambda l: l.startswith("bestmove"))[-1].split()[1]
+                    self.assertIn(move.replace("n", "m") if name == "tarn_knightmate" and len(move) == 5
+                                  else move, legal, f"{name} after {moves}")
+                else:
+                    move = rng.choice(legal)
+                    if name == "tarn_knightmate" and len(move) == 5:
+                        move = move[:4] + ("n" if move[4] == "m" else move[4])
+                moves.append(move)
+        finally:
+            self.assertEqual(ours.close(), 0)
+            ref.close()
+        self.assertGreater(len(moves), 10)
+
+    def test_orthodox_game(self):
+        if not shutil.which("stockfish"):
+            self.skipTest("stockfish is not installed")
+        self.play("tarn", ["stockfish"], [])
+        self.play("tarn_lean", ["stockfish"], [])
+
+    def test_knightmate_game(self):
+        if not shutil.which("fairy-stockfish"):
+            self.skipTest("fairy-stockfish is not installed")
+        self.play("tarn_knightmate", ["fairy-stockfish"], ["setoption name UCI_Variant value knightmate"])
+
+
+if __name__ == "__main__":
+    main()

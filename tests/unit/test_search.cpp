@@ -1,0 +1,363 @@
+// Quiescence search, full-width search and the iterative-deepening driver.
+#include <gtest/gtest.h>
+#include <cstring>
+#include <string>
+#include "board/board.h"
+#include "eval/eval.h"
+#include "frontend/frontend.h"
+#include "search/search.h"
+
+namespace {
+
+class SearchTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        init_keys();
+        init_closeness();
+        ASSERT_TRUE(setup_fen(start_fen));
+        generate_moves();
+        std::memset(history_table, 0, sizeof history_table);
+        std::memset(killers, 0, sizeof killers);
+        clear_stats();
+        follow_pv = 0;
+        stop_search = 0;
+        completed_depth = 1;
+        stop_ms = get_ms() + 1000000;
+        saved_time_ = time_limit_ms;
+        saved_depth_ = depth_limit;
+    }
+    void TearDown() override {
+        board.ply = 0;
+        time_limit_ms = saved_time_;
+        depth_limit = saved_depth_;
+    }
+    static void setup(const char* fen) {
+        ASSERT_TRUE(setup_fen(fen)) << fen << ": " << fen_error;
+        generate_moves();
+    }
+    // Plays a move of the game as the console does.
+    static void play(const char* text) {
+        const int i = text_to_move(text);
+        ASSERT_GE(i, 0) << text;
+        ASSERT_TRUE(make_move(move_stack[i].move)) << text;
+        board.ply = 0;
+        generate_moves();
+    }
+    // The first move the search makes, taking the list best score first.
+    static Move first_legal_in_walk() {
+        generate_moves();
+        for (int i = first_move[0]; i < first_move[1]; ++i) {
+            pick_move(i);
+            if (!make_move(move_stack[i].move)) continue;
+            take_back();
+            return move_stack[i].move;
+        }
+        return 0;
+    }
+    static Move move(const char* text) {
+        const int i = text_to_move(text);
+        EXPECT_GE(i, 0) << text;
+        return i < 0 ? 0 : move_stack[i].move;
+    }
+    // Drops what earlier searches left in the table for this position.
+    static void forget(int32_t key) {
+        if constexpr (HAS_TT) std::memset(&tt[tt_index(key)], 0, sizeof(TTEntry));
+    }
+    // The static score a node sees with alpha at that score + offset: the
+    // lazy exits of the evaluation depend on the window.
+    static int static_score(int offset, int width) {
+        int x = evaluate(-INF_SCORE, INF_SCORE);
+        for (int i = 0; i < 3; ++i) x = evaluate(x + offset, x + offset + width);
+        return x;
+    }
+    int saved_time_ = 0;
+    int saved_depth_ = 0;
+};
+
+// White: bishop takes rook, rook takes pawn, four promotions; Black then
+// has no capture at all.
+constexpr const char* DELTA_FIXTURE = "7k/2P5/7p/3r4/4B3/8/7R/K7 w - -";
+
+TEST_F(SearchTest, QuiesceStandsPatAtOrAboveBeta) {
+    setup(DELTA_FIXTURE);
+    const int x = static_score(-300, 1);
+    const int beta = x - 299;
+    clear_stats();
+    EXPECT_EQ(quiesce(beta - 1, beta), beta);
+    EXPECT_EQ(node_count, 1u);
+    EXPECT_EQ(quiesce_nodes, 1);
+    EXPECT_EQ(eval_count, 1);
+    EXPECT_EQ(delta_cuts + hopeless_nodes, 0);
+}
+
+TEST_F(SearchTest, QuiesceGivesUpHopelessNodes) {
+    setup(DELTA_FIXTURE);
+    const struct { int offset; bool hopeless; } cases[] = {
+        {2000, true},
+        {1200, LEAN},   // within the margin of 1225, beyond the lean one of 1175
+        {1100, false},
+    };
+    for (const auto& c : cases) {
+        const int alpha = static_score(c.offset, 1) + c.offset;
+        clear_stats();
+        const int score = quiesce(alpha, alpha + 1);
+        EXPECT_EQ(hopeless_nodes, c.hopeless ? 1 : 0) << c.offset;
+        if (c.hopeless) {
+            EXPECT_EQ(score, alpha);
+            EXPECT_EQ(node_count, 1u);
+        }
+    }
+}
+
+TEST_F(SearchTest, QuiesceDeltaPrunesSmallCapturesOnly) {
+    setup(DELTA_FIXTURE);
+    const int alpha = static_score(400, INF_SCORE) + 400;
+    quiesce(alpha, INF_SCORE);
+    // The pawn capture (100 + 250 short of 400) is pruned and counted; the
+    // rook capture and the four promotions are searched.
+    EXPECT_EQ(delta_cuts, 1);
+    EXPECT_EQ(quiesce_nodes, 6);
+}
+
+TEST_F(SearchTest, QuiesceSkipsBadCapturesUncounted) {
+    // Queen takes a pawn that a pawn guards, the defender keeps 1470.
+    setup("r3k2q/8/4p3/3p4/8/8/8/3QK3 w - -");
+    quiesce(-INF_SCORE, INF_SCORE);
+    EXPECT_EQ(delta_cuts, 0);
+    if constexpr (HAS_BAD_CAPTURE) {
+        EXPECT_EQ(quiesce_nodes, 1);
+    } else {
+        EXPECT_GT(quiesce_nodes, 1);
+    }
+}
+
+TEST_F(SearchTest, RepetitionScoresZeroBelowTheRoot) {
+    setup("r3k3/8/8/8/8/8/8/RQ2K3 w - -");
+    for (const char* m : {"a1a2", "a8a7", "a2a1", "a7a8", "a1a2"}) play(m);
+    // White is a queen up, yet the repeated position is a draw at once.
+    EXPECT_EQ(search(-INF_SCORE, INF_SCORE, 3, 1, 0), 0);
+    EXPECT_EQ(node_count, 1u);
+    // The quiescence search does not look at repetitions.
+    EXPECT_LT(quiesce(-INF_SCORE, INF_SCORE), -500);
+}
+
+TEST_F(SearchTest, NullMoveSearchesUnderItsOwnKeyAndRestoresThePosition) {
+    setup("4k3/8/8/8/8/8/8/QQ2K3 w - -");
+    const int32_t key = board.hash;
+    forget(key);
+    forget(key ^ side_key);
+    // Two queens up, a null move at depth 4 fails high at once.
+    EXPECT_EQ(search(-200, -199, 4, 1, 0), -199);
+    EXPECT_EQ(null_tries, 1);
+    EXPECT_EQ(null_cuts, 1);
+    EXPECT_EQ(board.hash, key);
+    EXPECT_EQ(board.side, WHITE);
+    EXPECT_EQ(board.ep, -1);
+    EXPECT_TRUE(board_is_ok());
+    if constexpr (HAS_TT) {
+        // The reduced search after the null move stored its result under
+        // the key with the other side to move, and this node stored nothing.
+        const TTEntry& child = tt[tt_index(key ^ side_key)];
+        EXPECT_EQ(child.key, key ^ side_key);
+        EXPECT_EQ(child.depth, 1);
+        EXPECT_NE(tt[tt_index(key)].key, key);
+    }
+}
+
+TEST_F(SearchTest, NullMoveNeedsMaterialDepthAndAStrongPosition) {
+    const struct { const char* fen; int depth; int alpha; int tries; } cases[] = {
+        {"4k3/8/8/8/8/8/8/QQ2K3 w - -", 2, -200, 0},    // too shallow
+        {"4k3/8/8/8/8/8/8/QQ2K3 w - -", 4, 5000, 0},    // static score below beta
+        {"4k3/8/8/8/8/8/8/R3K3 w - -", 4, -2000, 0},    // a rook is not enough
+        {"4k3/8/8/8/8/8/8/RQ2K3 w - -", 3, -2000, 1},   // queen and rook: 1470
+        {"4k3/4r3/8/8/8/8/8/QQ2K3 w - -", 2, -2000, 0}, // in check: depth 3 after extension
+    };
+    for (const auto& c : cases) {
+        setup(c.fen);
+        forget(board.hash);
+        clear_stats();
+        search(c.alpha, c.alpha + 1, c.depth, 1, 0);
+        EXPECT_EQ(null_tries, c.tries) << c.fen << " depth " << c.depth;
+    }
+}
+
+TEST_F(SearchTest, FutilitySkipsQuietMovesThatCannotReachAlpha) {
+    // Of White's moves only Rd8+ and Rh1+ give check; nothing captures.
+    setup("7k/8/8/8/8/8/P7/K2R4 w - -");
+    const int legal = static_cast<int>(perft(1));
+    const struct { int offset; int orthodox_nodes; } cases[] = {
+        {500, 1 + 2},       // base 250 above the static score stays below alpha
+        {200, 1 + legal},   // base above alpha: every move is searched, all fail low
+    };
+    for (const auto& c : cases) {
+        forget(board.hash);
+        const int alpha = static_score(c.offset, 1) + c.offset;
+        clear_stats();
+        EXPECT_EQ(search(alpha, alpha + 1, 1, 0, 0), alpha);
+        const int expected = HAS_FUTILITY ? c.orthodox_nodes : 1 + legal;
+        EXPECT_EQ(static_cast<int>(node_count), expected) << c.offset;
+    }
+}
+
+TEST_F(SearchTest, KillerIsTheBestQuietMoveOfTheNode) {
+    const struct { int alpha; bool lean_updates; } cases[] = {
+        {500, false},   // every move fails low: best is the first one searched
+        {-500, true},   // the first move cuts off
+    };
+    for (const auto& c : cases) {
+        setup(start_fen);
+        const Move first = first_legal_in_walk();
+        forget(board.hash);
+        std::memset(killers, 0, sizeof killers);
+        search(c.alpha, c.alpha + 1, 1, 0, 0);
+        const bool updated = !LEAN || c.lean_updates;
+        EXPECT_EQ(killers[1].from1, updated ? move_from(first) : 0) << c.alpha;
+        EXPECT_EQ(killers[1].to1, updated ? move_to(first) : 0) << c.alpha;
+        if constexpr (HAS_TT) {
+            const TTEntry& e = tt[tt_index(board.hash)];
+            EXPECT_EQ(e.bound, c.alpha > 0 ? TT_UPPER : TT_LOWER);
+            EXPECT_EQ(e.from, move_from(first));
+        }
+    }
+}
+
+TEST_F(SearchTest, NodesAtTheLastPlyReturnTheStaticScore) {
+    board.ply = MAX_PLY - 1;
+    const int x = evaluate(-INF_SCORE, INF_SCORE);
+    EXPECT_EQ(search(-INF_SCORE, INF_SCORE, 5, 1, 1), x);
+    EXPECT_EQ(quiesce(-INF_SCORE, INF_SCORE), x);
+    EXPECT_EQ(node_count, 2u);
+    board.ply = 0;
+}
+
+TEST_F(SearchTest, ClockNeverStopsBeforeTheFirstIterationIsDone) {
+    stop_ms = get_ms() - 1;
+    completed_depth = 0;
+    check_time();
+    EXPECT_EQ(stop_search, 0);
+    completed_depth = 1;
+    check_time();
+    EXPECT_EQ(stop_search, 1);
+}
+
+struct DriverCase {
+    const char* fen;
+    int score;            // of the root at the last finished iteration
+    int last_depth;       // deepest finished iteration
+    const char* played;   // the expected move, or "" for any
+};
+
+// Iterates with a depth limit of 10 and checks where the driver stops.
+void expect_search_result(const DriverCase& c) {
+    ASSERT_TRUE(setup_fen(c.fen)) << c.fen;
+    generate_moves();
+    depth_limit = 10;
+    time_limit_ms = DEFAULT_TIME_LIMIT_MS;
+    run_search(0);
+    EXPECT_EQ(completed_depth, c.last_depth) << c.fen;
+    if (*c.played) {
+        EXPECT_STREQ(move_to_text(pv[0][0]), c.played) << c.fen;
+    }
+    follow_pv = 0;
+    EXPECT_EQ(search_root(-INF_SCORE, INF_SCORE, c.last_depth, 0), c.score) << c.fen;
+}
+
+TEST_F(SearchTest, MatesAreFoundAndEndTheSearch) {
+    if constexpr (KNIGHTMATE) {
+        expect_search_result({"k7/2p5/1p6/8/8/6K1/8/7R w - -", 9999, 2, ""});
+    } else {
+        expect_search_result({"6k1/5ppp/8/8/8/8/8/R5K1 w - -", 9999, 2, "a1a8"});
+        expect_search_result({"k7/8/2K5/8/8/8/8/7R w - -", 9997, 4, ""});   // Kb6 or Kc7
+    }
+    EXPECT_NE(pv[0][0], 0);
+}
+
+TEST_F(SearchTest, NoMoveAtTheRoot) {
+    const char* mate = KNIGHTMATE ? "k7/2p5/1pP5/1P6/8/8/8/R5K1 b - -" : "k7/1Q6/1K6/8/8/8/8/8 b - -";
+    const char* stalemate =
+        KNIGHTMATE ? "k7/2p5/1pP5/1P6/8/8/8/6K1 b - -" : "k7/8/1Q6/8/8/8/8/7K b - -";
+    // Mate ends the search after the first iteration; stalemate goes on
+    // to the depth limit.
+    expect_search_result({mate, -INF_SCORE, 1, ""});
+    EXPECT_EQ(pv[0][0], 0);
+    expect_search_result({stalemate, 0, 10, ""});
+    EXPECT_EQ(pv[0][0], 0);
+}
+
+TEST_F(SearchTest, DepthLimitZeroRunsNoIteration) {
+    depth_limit = 0;
+    pv[0][0] = move("e2e4");
+    run_search(0);
+    EXPECT_EQ(pv[0][0], 0);
+    EXPECT_EQ(completed_depth, 0);
+    EXPECT_EQ(node_count, 0u);
+}
+
+TEST_F(SearchTest, DeepestIterationKeepsWithinTheTables) {
+    // Bare kings: with the table's help even the deepest iteration is quick.
+    if constexpr (!HAS_TT) GTEST_SKIP() << "too slow without the transposition table";
+    setup("7k/8/8/8/8/8/8/K7 w - -");
+    depth_limit = 1000;
+    time_limit_ms = DEFAULT_TIME_LIMIT_MS;
+    run_search(0);
+    EXPECT_EQ(completed_depth, MAX_DEPTH_LIMIT);
+    EXPECT_NE(pv[0][0], 0);
+}
+
+TEST_F(SearchTest, TinyBudgetStillPlaysALegalMove) {
+    depth_limit = MAX_DEPTH_LIMIT;
+    time_limit_ms = 0;
+    run_search(0);
+    EXPECT_GE(completed_depth, 1);
+    EXPECT_LT(completed_depth, MAX_DEPTH_LIMIT);
+    ASSERT_NE(pv[0][0], 0);
+    EXPECT_TRUE(make_move(pv[0][0]));
+    take_back();
+}
+
+TEST_F(SearchTest, RootMoveBecomesFirstKillerWithoutShifting) {
+    // The best root move is a capture; at the root it is stored all the same.
+    setup("4k3/8/8/3r4/8/8/8/3QK3 w - -");
+    depth_limit = 1;
+    time_limit_ms = DEFAULT_TIME_LIMIT_MS;
+    run_search(0);
+    ASSERT_STREQ(move_to_text(pv[0][0]), "d1d5");
+    EXPECT_EQ(killers[1].from1, move_from(pv[0][0]));
+    EXPECT_EQ(killers[1].to1, move_to(pv[0][0]));
+    EXPECT_EQ(killers[1].from2, 0);
+    EXPECT_EQ(killers[1].to2, 0);
+    EXPECT_GE(history_table[move_from(pv[0][0])][move_to(pv[0][0])], 1);
+}
+
+// The text with its characters from begin to end replaced by one '#' when
+// they are digits and blanks: the elapsed time differs from run to run.
+std::string mask(const std::string& text, size_t begin, size_t end) {
+    if (end > text.size() || begin >= end) return text;
+    for (size_t i = begin; i < end; ++i)
+        if (text[i] != ' ' && (text[i] < '0' || text[i] > '9')) return text;
+    return text.substr(0, begin) + "#" + text.substr(end);
+}
+
+TEST_F(SearchTest, ThinkingRowFormats) {
+    setup(start_fen);
+    node_count = 1234567;
+    start_ms = get_ms();
+    pv[0][0] = move("e2e4");
+    pv[0][1] = make_move_word(12, 28, 0, MF_PAWN | MF_PAWN2);   // e7e5
+    pv_length[0] = 2;
+    auto row = [](int mode) {
+        testing::internal::CaptureStdout();
+        print_thinking(mode, 12, -27);
+        return testing::internal::GetCapturedStdout();
+    };
+    if constexpr (LEAN) {
+        EXPECT_EQ(row(1), "12    1234567    -27  e2e4 e7e5\n");
+    } else {
+        EXPECT_EQ(mask(row(1), 15, 21), "12    1234567  #   -27  e2e4 e7e5\n");
+    }
+    const std::string xboard = row(2);
+    EXPECT_EQ(mask(xboard, 7, xboard.find(' ', 7)), "12 -27 # 1234567 e2e4 e7e5\n");
+    EXPECT_EQ(row(0), "");
+}
+
+}  // namespace

@@ -1,0 +1,155 @@
+// Transposition table: slot rule, replacement, bounds, probe and its use in
+// the search.
+#include <gtest/gtest.h>
+#include <climits>
+#include <cstring>
+#include "board/board.h"
+#include "frontend/frontend.h"
+#include "search/search.h"
+
+namespace {
+
+constexpr int sq(const char* name) { return (name[0] - 'a') + 8 * ('8' - name[1]); }
+
+class TableTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if constexpr (!HAS_TT) GTEST_SKIP() << "no transposition table";
+        init_keys();
+        ASSERT_TRUE(setup_fen(start_fen));
+        generate_moves();
+        clear_stats();
+        slot_ = tt_index(board.hash);
+        saved_ = tt[slot_];
+        std::memset(&tt[slot_], 0, sizeof(TTEntry));
+    }
+    void TearDown() override {
+        if constexpr (HAS_TT) tt[slot_] = saved_;
+    }
+    // Puts an entry for the current position into its slot.
+    void put(int bound, int score, int depth, Move best = 0) {
+        TTEntry& e = tt[slot_];
+        e.key = board.hash;
+#if defined(TARN_KNIGHTMATE)
+        e.lock = board.lock_key;
+#endif
+        e.bound = static_cast<uint8_t>(bound);
+        e.score = score;
+        e.depth = static_cast<int16_t>(depth);
+        e.from = static_cast<uint8_t>(move_from(best));
+        e.to = static_cast<uint8_t>(move_to(best));
+    }
+    int slot_ = 0;
+    TTEntry saved_{};
+};
+
+TEST_F(TableTest, SlotIsTheAbsoluteRemainderOfTheKey) {
+    EXPECT_EQ(tt_index(5), 5);
+    EXPECT_EQ(tt_index(-5), 5);
+    EXPECT_EQ(tt_index(TT_SIZE + 7), 7);
+    EXPECT_EQ(tt_index(-TT_SIZE - 7), 7);
+    EXPECT_EQ(tt_index(TT_SIZE - 1), TT_SIZE - 1);
+    EXPECT_EQ(tt_index(INT_MIN), 0);
+}
+
+TEST_F(TableTest, DeeperResultForTheSameKeyIsKept) {
+    const Move e2e4 = make_move_word(sq("e2"), sq("e4"), 0, MF_PAWN | MF_PAWN2);
+    const Move d2d4 = make_move_word(sq("d2"), sq("d4"), 0, MF_PAWN | MF_PAWN2);
+    tt_store(slot_, 5, 10, 20, 0, e2e4);
+    const TTEntry& e = tt[slot_];
+    EXPECT_EQ(e.key, board.hash);
+    EXPECT_EQ(e.depth, 5);
+    EXPECT_EQ(e.from, sq("e2"));
+    EXPECT_EQ(e.to, sq("e4"));
+    EXPECT_EQ(e.score, 10);
+    tt_store(slot_, 4, 33, 40, 0, d2d4);
+    EXPECT_EQ(e.depth, 5);
+    EXPECT_EQ(e.score, 10);
+    tt_store(slot_, 5, 33, 40, 0, d2d4);
+    EXPECT_EQ(e.score, 33);
+    EXPECT_EQ(e.from, sq("d2"));
+    tt_store(slot_, 6, 44, 50, 0, d2d4);
+    EXPECT_EQ(e.depth, 6);
+    // Any other position takes the slot, however shallow.
+    board.hash += TT_SIZE;
+    tt_store(slot_, 1, -7, 50, -20, e2e4);
+    EXPECT_EQ(e.key, board.hash);
+    EXPECT_EQ(e.depth, 1);
+    EXPECT_EQ(e.score, -7);
+}
+
+TEST_F(TableTest, StoredBoundFollowsTheFinalWindow) {
+    const struct { int alpha, beta, entry_alpha, bound; } cases[] = {
+        {40, 40, 10, TT_LOWER},   // cut off at beta
+        {60, 40, 10, TT_LOWER},
+        {25, 40, 10, TT_EXACT},   // raised alpha inside the window
+        {10, 40, 10, TT_UPPER},   // nothing raised alpha
+    };
+    for (const auto& c : cases) {
+        board.hash += TT_SIZE;   // a fresh position each time, same slot
+        tt_store(slot_, 3, c.alpha, c.beta, c.entry_alpha, 0);
+        EXPECT_EQ(tt[slot_].bound, c.bound) << c.alpha << " " << c.beta << " " << c.entry_alpha;
+        EXPECT_EQ(tt[slot_].score, c.alpha);
+    }
+}
+
+TEST_F(TableTest, ProbeNarrowsOrEndsTheNode) {
+    const struct {
+        int bound, score, stored_depth;
+        int alpha, beta, depth;
+        int ends, new_alpha, new_beta, tries, cuts;
+    } cases[] = {
+        {TT_UPPER, 30, 4, 40, 41, 4, 1, 40, 30, 1, 1},
+        {TT_UPPER, 30, 4, 20, 60, 3, 0, 20, 30, 1, 0},
+        {TT_LOWER, 50, 4, 20, 60, 4, 0, 50, 60, 1, 0},
+        {TT_LOWER, 70, 4, 20, 60, 4, 1, 70, 60, 1, 1},
+        {TT_EXACT, 25, 4, 20, 60, 2, 1, 20, 60, 1, 1},
+        {TT_EXACT, 25, 3, 20, 60, 4, 0, 20, 60, 0, 0},   // too shallow
+    };
+    for (const auto& c : cases) {
+        put(c.bound, c.score, c.stored_depth);
+        clear_stats();
+        int alpha = c.alpha, beta = c.beta, score = -1;
+        EXPECT_EQ(tt_probe(slot_, c.depth, alpha, beta, score), c.ends) << c.bound << " " << c.score;
+        if (c.ends) {
+            EXPECT_EQ(score, c.score);
+        }
+        EXPECT_EQ(alpha, c.new_alpha);
+        EXPECT_EQ(beta, c.new_beta);
+        EXPECT_EQ(hash_tries, c.tries);
+        EXPECT_EQ(hash_cuts, c.cuts);
+    }
+}
+
+TEST_F(TableTest, ProbeNeedsEveryKeyOfThePosition) {
+    put(TT_EXACT, 25, 9);
+    int alpha = 0, beta = 100, score = 0;
+    tt[slot_].key ^= 1;
+    EXPECT_EQ(tt_probe(slot_, 1, alpha, beta, score), 0);
+    tt[slot_].key ^= 1;
+#if defined(TARN_KNIGHTMATE)
+    tt[slot_].lock ^= 1;
+    EXPECT_EQ(tt_probe(slot_, 1, alpha, beta, score), 0);
+    tt[slot_].lock ^= 1;
+#endif
+    EXPECT_EQ(tt_probe(slot_, 1, alpha, beta, score), 1);
+    EXPECT_EQ(hash_tries, 1);
+}
+
+TEST_F(TableTest, PvNodeIgnoresEntryButTriesItsMoveFirst) {
+    const Move h2h4 = make_move_word(sq("h2"), sq("h4"), 0, MF_PAWN | MF_PAWN2);
+    put(TT_EXACT, 777, 9, h2h4);
+    EXPECT_EQ(search(-INF_SCORE, INF_SCORE, 2, 0, 0), 777);
+    EXPECT_EQ(node_count, 1u);
+    // Failing low everywhere, the PV node's best move stays the first one it
+    // searched: the hash move, which then becomes the killer of its depth.
+    std::memset(killers, 0, sizeof killers);
+    follow_pv = 0;
+    EXPECT_EQ(search(5000, 5001, 2, 0, 1), 5000);
+    EXPECT_GT(node_count, 1u);
+    EXPECT_EQ(killers[2].from1, sq("h2"));
+    EXPECT_EQ(killers[2].to1, sq("h4"));
+    EXPECT_EQ(tt[slot_].score, 777);   // the deeper entry is kept
+}
+
+}  // namespace
