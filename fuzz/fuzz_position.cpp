@@ -117,7 +117,7 @@ bool is_legal_root_move(Move m) {
 }
 
 // The search leaves the position as it found it and picks a legal move
-// exactly when there is one.
+// exactly when there is one (a search stopped early may have none yet).
 void check_search(int legal, int depth) {
     const Board before = board;
     depth_limit = depth;
@@ -126,9 +126,10 @@ void check_search(int legal, int depth) {
     FUZZ_CHECK(same_board(board, before));
     if (legal == 0) {
         FUZZ_CHECK(pv[0][0] == 0);
-    } else {
-        FUZZ_CHECK(pv[0][0] != 0);
+    } else if (pv[0][0] != 0) {
         FUZZ_CHECK(is_legal_root_move(pv[0][0]));
+    } else {
+        FUZZ_CHECK(search_budget_spent());
     }
 }
 

@@ -19,6 +19,15 @@ void remove_scratch() {
 
 int search_depth_cap = FUZZ_SEARCH_DEPTH;
 
+namespace {
+
+bool searching = false;
+int evaluations_left = 0;
+
+}  // namespace
+
+bool search_budget_spent() { return evaluations_left < 0; }
+
 std::string book_path() { return std::string(scratch) + "/book.txt"; }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -29,20 +38,30 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     return 0;
 }
 
-// The programs reach the search, perft and the book through these wrappers
-// (the link step renames their calls with --wrap). The depth is capped and
-// the limits the input chose are left as they were; the book is the one in
-// the scratch directory, if any, and its random choices are the same in
-// every run of an input.
+// The programs reach the search, the evaluation, perft and the book through
+// these wrappers (the link step renames their calls with --wrap). The depth
+// is capped, the limits the input chose are left as they were, and a search
+// stops once its evaluations are spent; the book is the one in the scratch
+// directory, if any, and its random choices are the same in every run of an
+// input.
 extern "C" void __real__Z10run_searchi(int mode);
 extern "C" uint64_t __real__Z5perfti(int depth);
 extern "C" void __real__Z9open_bookv();
+extern "C" int __real__Z8evaluateii(int alpha, int beta);
 
 extern "C" void __wrap__Z10run_searchi(int mode) {
     const int saved_depth = depth_limit;
     if (depth_limit > search_depth_cap) depth_limit = search_depth_cap;
+    searching = true;
+    evaluations_left = FUZZ_EVALUATION_BUDGET;
     __real__Z10run_searchi(mode);
+    searching = false;
     depth_limit = saved_depth;
+}
+
+extern "C" int __wrap__Z8evaluateii(int alpha, int beta) {
+    if (searching && --evaluations_left < 0) stop_search = 1;
+    return __real__Z8evaluateii(alpha, beta);
 }
 
 extern "C" uint64_t __wrap__Z5perfti(int depth) {
