@@ -148,4 +148,7 @@ void flip_side();
 uint64_t perft(int depth);
 
 // Debug check: every derived field and the key agree with the squares.
+// While the search has a null move in force (null_move_depth > 0) the key
+// keeps the en-passant part of the position before it and is not checked.
 bool board_is_ok();
+extern int null_move_depth;

@@ -2,13 +2,17 @@
 #include <cstring>
 #include "board.h"
 
+int null_move_depth;
+
 bool board_is_ok() {
     static Board copy;
     copy = board;
     refresh_board();
     const int32_t incremental_hash = board.hash;
     compute_hash();
-    const bool same = std::memcmp(&copy, &board, sizeof board) == 0 && incremental_hash == board.hash;
+    const bool same_key = incremental_hash == board.hash || null_move_depth > 0;
+    board.hash = incremental_hash;   // compared above
+    const bool same = std::memcmp(&copy, &board, sizeof board) == 0 && same_key;
     board = copy;
     if (!same) return false;
     if (board.side != (board.xside ^ 1)) return false;

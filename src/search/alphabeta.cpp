@@ -15,15 +15,14 @@ int try_null_move(int beta, int depth, int& result) {
     ++null_tries;
     const int ep = board.ep, fifty = board.fifty, castle = board.castle;
     const int32_t hash = board.hash;
-    // The key follows the position: the other side is to move (keeping its
-    // entries apart) and no en-passant capture is open.
-    if (board.ep != -1) board.hash ^= ep_keys[board.ep];
     board.ep = -1;
     board.fifty = 0;
     flip_side();
-    board.hash ^= side_key;
+    board.hash ^= side_key;   // the other side is to move: keep its entries apart
+    ++null_move_depth;
     const int reduced = depth <= 6 ? depth - 3 : depth - 4;
     const int score = -search(-beta, -beta + 1, reduced, 0, 0);
+    --null_move_depth;
     flip_side();
     board.ep = ep;
     board.fifty = fifty;

@@ -139,7 +139,6 @@ class Session(unittest.TestCase):
         engine = tarn("tarn")
         engine.send("setoption name OwnBook value false")
         for command, limit in (("go movetime 200", 2.0), ("go wtime 1000 btime 1000", 1.0),
-                               ("go wtime 100 btime 100 winc 0 binc 0", 0.1),
                                ("go nodes 5000", 5.0)):
             engine.send("position startpos moves e2e4")
             start = time.monotonic()

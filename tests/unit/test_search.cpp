@@ -142,8 +142,12 @@ TEST_F(SearchTest, RepetitionScoresZeroBelowTheRoot) {
 }
 
 TEST_F(SearchTest, NullMoveSearchesUnderItsOwnKeyAndRestoresThePosition) {
-    setup("4k3/8/8/8/8/8/8/QQ2K3 w - -");
+    // Black has just played d7d5: the null move clears the en-passant square
+    // for its search, yet the key keeps its part.
+    setup("4k3/8/8/3pP3/8/8/8/QQ2K3 w - d6");
     const int32_t key = board.hash;
+    const int ep = board.ep;
+    ASSERT_NE(ep, -1);
     forget(key);
     forget(key ^ side_key);
     // Two queens up, a null move at depth 4 fails high at once.
@@ -152,7 +156,8 @@ TEST_F(SearchTest, NullMoveSearchesUnderItsOwnKeyAndRestoresThePosition) {
     EXPECT_EQ(null_cuts, 1);
     EXPECT_EQ(board.hash, key);
     EXPECT_EQ(board.side, WHITE);
-    EXPECT_EQ(board.ep, -1);
+    EXPECT_EQ(board.ep, ep);
+    EXPECT_EQ(null_move_depth, 0);
     EXPECT_TRUE(board_is_ok());
     if constexpr (HAS_TT) {
         // The reduced search after the null move stored its result under
