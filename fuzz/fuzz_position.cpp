@@ -140,6 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         init_closeness();
         init_keys();
         search_depth_cap = DEEPEST_SEARCH;
+        search_evaluation_budget = 4 * FUZZ_EVALUATION_BUDGET;
         return true;
     }();
     (void)ready;

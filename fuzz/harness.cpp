@@ -18,6 +18,7 @@ void remove_scratch() {
 }  // namespace
 
 int search_depth_cap = FUZZ_SEARCH_DEPTH;
+int search_evaluation_budget = FUZZ_EVALUATION_BUDGET;
 
 namespace {
 
@@ -53,7 +54,7 @@ extern "C" void __wrap__Z10run_searchi(int mode) {
     const int saved_depth = depth_limit;
     if (depth_limit > search_depth_cap) depth_limit = search_depth_cap;
     searching = true;
-    evaluations_left = FUZZ_EVALUATION_BUDGET;
+    evaluations_left = search_evaluation_budget;
     __real__Z10run_searchi(mode);
     searching = false;
     depth_limit = saved_depth;

@@ -14,13 +14,14 @@ inline constexpr int FUZZ_PERFT_DEPTH = 1;
 // Evaluations one search may make before it is stopped, as if its time had
 // run out: some legal positions make even a one-ply search explode in the
 // capture search, far beyond what a fuzz input may take.
-inline constexpr int FUZZ_EVALUATION_BUDGET = 20000;
+inline constexpr int FUZZ_EVALUATION_BUDGET = 5000;
 // True when the last search was stopped that way.
 bool search_budget_spent();
 
-// The cap on the search in force (a fuzzer that picks its depth itself may
-// raise it).
+// The caps on the search in force (a fuzzer that picks its depth itself may
+// raise them).
 extern int search_depth_cap;
+extern int search_evaluation_budget;
 
 // The "book.txt" that the programs open, in a scratch directory of this
 // process; absent unless a fuzzer writes it.
