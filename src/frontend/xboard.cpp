@@ -1,3 +1,169 @@
-// Placeholder until XBoard mode lands.
+// XBoard protocol mode: a graphical interface drives the engine one command
+// line at a time until "quit" or the end of input.
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <string>
 #include "frontend.h"
-void xboard_loop(Input&) {}
+#include "input.h"
+#include "../search/search.h"
+
+namespace {
+
+struct XboardState {
+    int engine_side = EMPTY;
+    int post_mode = 0;  // run_search output mode: 0 silent, 2 thinking lines
+};
+
+void new_position_list() {
+    board.ply = 0;
+    generate_moves();
+}
+
+void play_game_move(Move m) {
+    make_move(m);
+    new_position_list();
+    check_result();
+}
+
+// The game history is full: the engine stops playing, as when it has no move.
+void engine_move(XboardState& st) {
+    if (board.hply >= GAME_CAPACITY) {
+        st.engine_side = EMPTY;
+        return;
+    }
+    run_search(st.post_mode);
+    if (pv[0][0] == 0) {
+        st.engine_side = EMPTY;
+        return;
+    }
+    std::printf("move %s\n", move_to_text(pv[0][0]));
+    play_game_move(pv[0][0]);
+}
+
+// The side to move changes while the position stays; the key must follow,
+// and an en-passant square left by the other side would name a bogus capture.
+void set_side_to_move(int side, XboardState& st) {
+    if (board.side != side) board.ep = -1;
+    board.side = side;
+    board.xside = side ^ 1;
+    compute_hash();
+    new_position_list();
+    st.engine_side = side ^ 1;
+}
+
+void take_back_moves(int count) {
+    if (board.hply < count) return;
+    for (int i = 0; i < count; ++i) take_back();
+    new_position_list();
+}
+
+void show_hint() {
+    run_search(0);
+    if (pv[0][0] != 0) std::printf("Hint: %s\n", move_to_text(pv[0][0]));
+}
+
+// The interface's move: the whole line is read as coordinate notation, a
+// lower-case promotion letter naming its piece as the protocol writes it.
+void interface_move(const std::string& line, const std::string& word) {
+    const int index = text_to_move(line.c_str(), true);
+    if (index < 0 || !make_move(move_stack[index].move)) {
+        std::printf("Error (unknown command): %s\n", word.c_str());
+        return;
+    }
+    if (board.hply > GAME_CAPACITY) {
+        take_back();
+        std::printf("Illegal move (game too long): %s\n", word.c_str());
+        return;
+    }
+    new_position_list();
+    check_result();
+}
+
+std::string first_word(const std::string& line, size_t& end) {
+    const char* const blanks = " \t\r\n\v\f";
+    const size_t begin = line.find_first_not_of(blanks);
+    if (begin == std::string::npos) {
+        end = line.size();
+        return std::string();
+    }
+    end = line.find_first_of(blanks, begin);
+    if (end == std::string::npos) end = line.size();
+    return line.substr(begin, end - begin);
+}
+
+// Carries out one command line; false when XBoard mode ends.
+bool do_command(const std::string& line, XboardState& st) {
+    size_t word_end = 0;
+    const std::string word = first_word(line, word_end);
+    if (word.empty()) return true;
+    const char* const args = line.c_str() + word_end;
+    int n = 0;
+    if (word == "xboard") {
+    } else if (word == "new") {
+        setup_fen(start_fen);
+        new_position_list();
+        st.engine_side = BLACK;
+    } else if (word == "quit") {
+        return false;
+    } else if (word == "force") {
+        st.engine_side = EMPTY;
+    } else if (word == "white") {
+        set_side_to_move(WHITE, st);
+    } else if (word == "black") {
+        set_side_to_move(BLACK, st);
+    } else if (word == "st") {
+        if (parse_int(args, n, 0, 2000000)) {
+            time_limit_ms = n * 1000;
+            depth_limit = 32;
+        }
+    } else if (word == "sd") {
+        if (parse_int(args, n, 1, MAX_DEPTH_LIMIT)) {
+            depth_limit = n;
+            time_limit_ms = DEFAULT_TIME_LIMIT_MS;
+        }
+    } else if (word == "time") {
+        // Centiseconds left on the engine's clock; a thirtieth of it per move.
+        // The bound keeps n * 10 within 32 bits.
+        if (parse_int(args, n, 0, INT32_MAX / 10)) {
+            time_limit_ms = (n * 10) / 30;
+            depth_limit = 32;
+        }
+    } else if (word == "otim") {
+    } else if (word == "go") {
+        st.engine_side = board.side;
+    } else if (word == "hint") {
+        show_hint();
+    } else if (word == "undo") {
+        take_back_moves(1);
+    } else if (word == "remove") {
+        take_back_moves(2);
+    } else if (word == "post") {
+        st.post_mode = 2;
+    } else if (word == "nopost") {
+        st.post_mode = 0;
+    } else {
+        interface_move(line, word);
+    }
+    return true;
+}
+
+}  // namespace
+
+void xboard_loop(Input& in) {
+    XboardState st;
+    std::signal(SIGINT, SIG_IGN);
+    std::printf("\n");
+    setup_fen(start_fen);
+    new_position_list();
+    std::string line;
+    for (;;) {
+        std::fflush(stdout);
+        if (st.engine_side == board.side) {
+            engine_move(st);
+            continue;
+        }
+        if (!in.read_line(line)) return;
+        if (!do_command(line, st)) return;
+    }
+}
