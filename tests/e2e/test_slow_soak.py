@@ -113,6 +113,7 @@ class Game:
     def __init__(self, test, name, rng):
         self.test, self.name, self.rng = test, name, rng
         self.engines = [Engine(test, name), Engine(test, name)]
+        test.assertTrue(all(engine.started for engine in self.engines), "XBoard mode ended at once")
         self.playing = [False, False]  # engine has been told "go"
         self.moves = []
         self.result = None
@@ -197,20 +198,9 @@ class Game:
             self.test.assertEqual(engine.quit(), ([], 0))
 
 
-def require_engine(test, name):
-    """Skips until XBoard mode and the search are built."""
-    engine = Engine(test, name)
-    if not engine.started:
-        test.skipTest("XBoard mode not built yet")
-    printed = engine.exchange("new", "sd 1", "e2e4")
-    if not printed or not MOVE.match(printed[-1]):
-        test.skipTest("the search is not built yet")
-
-
 class SelfPlay(unittest.TestCase):
     def test_random_openings(self):
         for index, name in enumerate(tarn_e2e.PROGRAMS):
-            require_engine(self, name)
             for game_number in range(GAMES):
                 seed = SEED * 1000 + index * 100 + game_number
                 with self.subTest(program=name, seed=seed):
@@ -228,7 +218,6 @@ class FullHistory(unittest.TestCase):
         the engine to move has no move, a further move is refused, and the
         programs still work."""
         for name in tarn_e2e.PROGRAMS:
-            require_engine(self, name)
             with self.subTest(program=name):
                 game = Game(self, name, random.Random(SEED))
                 game.play_moves(shuffle_moves(name, GAME_CAPACITY - 4))
@@ -259,8 +248,7 @@ class FullHistory(unittest.TestCase):
                 self.assertEqual(replies[1], HISTORY_FULL + "\n")   # e2e4 is legal, no room
                 self.assertEqual(replies[2], "Illegal move.\n")     # e2e5 is no move
                 self.assertEqual(replies[3], "")                    # undo
-                if "Computer's move" in out:                         # once the search is built
-                    self.assertIn("Computer's move: ", replies[5])
+                self.assertIn("Computer's move: ", replies[5])         # after undo, room again
                 self.assertEqual(len(replies), 7)
 
 
