@@ -67,9 +67,9 @@ int pawn_term_white(int sq);
 int pawn_term_black(int sq);
 int centre_pawn_bonus(int c);
 int unmoved_centre_penalty(int c);
-// Inline: the evaluation calls it with a constant piece code.
-inline int piece_tropism(int c, int p, int sq) {
-    const int e = board.king_square[c ^ 1];
+// Closeness of a piece of code p on sq to the enemy king on e. Inline: the
+// evaluation calls it with a constant piece code.
+inline int tropism_to(int p, int sq, int e) {
     switch (p) {
         case KNIGHT: return closeness[sq][e];
         case BISHOP: return KNIGHTMATE ? closeness_bishop[sq][e] : closeness[sq][e] / 2;
@@ -78,6 +78,8 @@ inline int piece_tropism(int c, int p, int sq) {
         default: return 0;
     }
 }
+
+inline int piece_tropism(int c, int p, int sq) { return tropism_to(p, sq, board.king_square[c ^ 1]); }
 int rook_file_bonus(int c, int sq);
 int king_safety_white(int k);
 int king_safety_black(int k);

@@ -20,7 +20,17 @@ void clear_eval_terms() {
     }
 }
 
+namespace {
+
+// The pawn sets for which rear_pawn_row was last filled: consecutive
+// evaluations mostly share their pawns. No position has these sets.
+constexpr Bitboard NOT_FOUND = ~Bitboard{0};
+Bitboard rear_rows_found_for[2] = {NOT_FOUND, NOT_FOUND};
+
+}  // namespace
+
 void reset_eval_terms() {
+    rear_rows_found_for[WHITE] = rear_rows_found_for[BLACK] = NOT_FOUND;
     pawn_list_len = piece_list_len = 0;
     clear_eval_terms();
     for (int slot = 0; slot < 10; ++slot) {
@@ -32,11 +42,14 @@ void reset_eval_terms() {
 // The rearmost pawn of every file, read from the pawn sets: a file's
 // highest white square and lowest black square.
 void find_rear_pawns() {
+    const Bitboard white = board.pieces[WHITE][PAWN], black = board.pieces[BLACK][PAWN];
+    if (white == rear_rows_found_for[WHITE] && black == rear_rows_found_for[BLACK]) return;
+    rear_rows_found_for[WHITE] = white;
+    rear_rows_found_for[BLACK] = black;
     for (int slot : {0, 9}) {
         rear_pawn_row[WHITE][slot] = NO_WHITE_PAWN_ROW;
         rear_pawn_row[BLACK][slot] = NO_BLACK_PAWN_ROW;
     }
-    const Bitboard white = board.pieces[WHITE][PAWN], black = board.pieces[BLACK][PAWN];
     // A bit on row 0 (row 7) of the file stands in for a missing white
     // (black) pawn, whose row reads the same.
     for (int f = 0; f < 8; ++f) {

@@ -57,27 +57,28 @@ void add_piece_group_adjustments() {
 // Tropism, pawn-count adjustments and patterns of the pieces of colour c,
 // each kind read from its square set (the terms are plain sums).
 void add_piece_terms(int c) {
+    const int e = board.king_square[c ^ 1];
     for (Bitboard b = board.pieces[c][KNIGHT]; b; b &= b - 1) {
         const int sq = lowest_square(b);
         if constexpr (!KNIGHTMATE && !LEAN)
             material_adjust[c] += knight_pawn_adjust[board.pawn_count[c]];
-        tropism[c] += piece_tropism(c, KNIGHT, sq);
+        tropism[c] += tropism_to(KNIGHT, sq, e);
         if constexpr (!KNIGHTMATE) side_score[c] -= trapped_knight_penalty(c, sq);
     }
     for (Bitboard b = board.pieces[c][BISHOP]; b; b &= b - 1) {
         const int sq = lowest_square(b);
-        tropism[c] += piece_tropism(c, BISHOP, sq);
+        tropism[c] += tropism_to(BISHOP, sq, e);
         side_score[c] -= trapped_bishop_penalty(c, sq);
     }
     for (Bitboard b = board.pieces[c][ROOK]; b; b &= b - 1) {
         const int sq = lowest_square(b);
         if constexpr (!LEAN) material_adjust[c] += rook_pawn_adjust[board.pawn_count[c]];
-        tropism[c] += piece_tropism(c, ROOK, sq);
+        tropism[c] += tropism_to(ROOK, sq, e);
         if constexpr (!LEAN) tropism[c] += rook_file_bonus(c, sq);
         side_score[c] += open_file_bonus(c, sq);
     }
     for (Bitboard b = board.pieces[c][QUEEN]; b; b &= b - 1)
-        tropism[c] += piece_tropism(c, QUEEN, lowest_square(b));
+        tropism[c] += tropism_to(QUEEN, lowest_square(b), e);
 }
 
 void add_piece_terms() {
