@@ -5,8 +5,10 @@
 namespace {
 
 // True when the first man met from sq along one of the directions is in
-// the set of sliders. Directions holding no slider at all are skipped.
-inline int ray_attacks(int sq, const int (&dirs)[4], Bitboard sliders) {
+// the set of sliders. Directions holding no slider at all are skipped, and
+// all four when none stands on the lines.
+inline int ray_attacks(int sq, const int (&dirs)[4], Bitboard lines, Bitboard sliders) {
+    if (!(lines & sliders)) return 0;
     const Bitboard occupied = all_occupied();
     for (int d : dirs) {
         if (!(RAYS[d][sq] & sliders)) continue;
@@ -25,11 +27,13 @@ int knight_attacks(int sq, int by) { return leaper_attacks(sq, by, KNIGHT); }
 int king_attacks(int sq, int by) { return leaper_attacks(sq, by, KING); }
 
 int diagonal_attacks(int sq, int by) {
-    return ray_attacks(sq, DIAGONAL_DIRS, board.pieces[by][BISHOP] | board.pieces[by][QUEEN]);
+    return ray_attacks(sq, DIAGONAL_DIRS, DIAGONAL_LINES[sq],
+                       board.pieces[by][BISHOP] | board.pieces[by][QUEEN]);
 }
 
 int straight_attacks(int sq, int by) {
-    return ray_attacks(sq, STRAIGHT_DIRS, board.pieces[by][ROOK] | board.pieces[by][QUEEN]);
+    return ray_attacks(sq, STRAIGHT_DIRS, STRAIGHT_LINES[sq],
+                       board.pieces[by][ROOK] | board.pieces[by][QUEEN]);
 }
 
 int square_attacked(int sq, int by) {

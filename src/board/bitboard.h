@@ -9,7 +9,7 @@ using Bitboard = uint64_t;
 
 inline constexpr Bitboard square_bit(int sq) { return Bitboard{1} << sq; }
 inline int lowest_square(Bitboard b) { return __builtin_ctzll(b); }
-inline int highest_square(Bitboard b) { return 63 - __builtin_clzll(b); }
+inline int highest_square(Bitboard b) { return 63 ^ __builtin_clzll(b); }   // one bsr
 
 // Bit count without the popcnt instruction, which baseline x86-64 lacks.
 inline int count_squares(Bitboard b) {
@@ -80,6 +80,21 @@ inline constexpr std::array<std::array<Bitboard, 64>, 8> RAYS = bitboard_detail:
 
 inline constexpr int DIAGONAL_DIRS[4] = {0, 2, 5, 7};   // the bishop's offsets, in order
 inline constexpr int STRAIGHT_DIRS[4] = {1, 3, 4, 6};   // the rook's offsets, in order
+
+namespace bitboard_detail {
+
+constexpr std::array<Bitboard, 64> lines_table(const int (&dirs)[4]) {
+    std::array<Bitboard, 64> t{};
+    for (int sq = 0; sq < 64; ++sq)
+        for (int d : dirs) t[sq] |= RAYS[d][sq];
+    return t;
+}
+
+}  // namespace bitboard_detail
+
+// Every square on the diagonals (lines) through sq, sq itself left out.
+inline constexpr std::array<Bitboard, 64> DIAGONAL_LINES = bitboard_detail::lines_table(DIAGONAL_DIRS);
+inline constexpr std::array<Bitboard, 64> STRAIGHT_LINES = bitboard_detail::lines_table(STRAIGHT_DIRS);
 inline constexpr bool leads_down(int d) { return d < 4; }
 
 // Squares reached from sq in direction d up to and including the first
