@@ -25,18 +25,19 @@ void add_promotions(int from, int to, int flags) {
         append(make_move_word(from, to, p, flags | MF_PROMOTE), 1000000 + 10 * p);
 }
 
+// Ordering score of a capture: the victim first, then the cheaper attacker.
+inline int capture_score(int from, int to) {
+    return material_value[board.piece[to]] * 10 - material_value[board.piece[from]] + 1000000;
+}
+
 // A move scored for ordering: captures by victim and attacker, quiet
-// moves by their history.
+// moves (an en-passant capture too) by their history.
 void add_move(int from, int to, int flags) {
     if ((flags & MF_PAWN) && last_rank(to)) {
         add_promotions(from, to, flags);
         return;
     }
-    int score;
-    if (board.color[to] != EMPTY)
-        score = material_value[board.piece[to]] * 10 - material_value[board.piece[from]] + 1000000;
-    else
-        score = history_table[from][to];
+    const int score = board.color[to] != EMPTY ? capture_score(from, to) : history_table[from][to];
     append(make_move_word(from, to, 0, flags), score);
 }
 
@@ -77,8 +78,7 @@ inline void pawn_moves(int sq, bool captures_only) {
 }
 
 inline void append_capture(int from, int to) {
-    const int score = material_value[board.piece[to]] * 10 - material_value[board.piece[from]] + 1000000;
-    append(make_move_word(from, to, 0, MF_CAPTURE), score);
+    append(make_move_word(from, to, 0, MF_CAPTURE), capture_score(from, to));
 }
 
 inline void append_quiet(int from, int to) {
