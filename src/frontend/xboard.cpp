@@ -43,8 +43,15 @@ void engine_move(XboardState& st) {
 
 // The side to move changes while the position stays; the key must follow,
 // and an en-passant square left by the other side would name a bogus capture.
-void set_side_to_move(int side, XboardState& st) {
-    if (board.side != side) board.ep = -1;
+// A side in check cannot hand the move over: its king could be taken.
+void set_side_to_move(int side, const std::string& word, XboardState& st) {
+    if (board.side != side) {
+        if (in_check(board.side)) {
+            std::printf("Error (illegal position): %s\n", word.c_str());
+            return;
+        }
+        board.ep = -1;
+    }
     board.side = side;
     board.xside = side ^ 1;
     compute_hash();
@@ -109,9 +116,9 @@ bool do_command(const std::string& line, XboardState& st) {
     } else if (word == "force") {
         st.engine_side = EMPTY;
     } else if (word == "white") {
-        set_side_to_move(WHITE, st);
+        set_side_to_move(WHITE, word, st);
     } else if (word == "black") {
-        set_side_to_move(BLACK, st);
+        set_side_to_move(BLACK, word, st);
     } else if (word == "st") {
         if (parse_int(args, n, 0, 2000000)) {
             time_limit_ms = n * 1000;

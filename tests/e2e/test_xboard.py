@@ -184,6 +184,10 @@ class XboardSession(unittest.TestCase):
             # "white" after a double step leaves no en-passant capture behind.
             self.assertEqual(x.exchange("new", "force", "e2e4", "white", "force", "d2e3"),
                              [error("d2e3")])
+            # A side in check keeps the move: its king must not be left en prise.
+            self.assertEqual(x.exchange("new", "force", "e2e4", "f7f6", "d1h5", "white"),
+                             ["Error (illegal position): white"])
+            engine_move(x.exchange("go"))
             # "white": White to move, the engine plays Black.
             self.assertEqual(x.exchange("new", "force", "e2e4", "e7e5", "black", "force"), [])
             self.assertEqual(len(x.exchange("white", "a2a3")), 1)
