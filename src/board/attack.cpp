@@ -1,36 +1,36 @@
-// Attack and check detection, worked outward from the target square.
+// Attack and check detection, worked outward from the target square with
+// the square sets of the attacking side.
 #include "board.h"
 
 namespace {
 
-inline int step(int sq, int d) { return mailbox[mailbox64[sq] + d]; }
-
-// One-step attackers of code p found with the movement row of code p.
-inline int leaper_attacks(int sq, int by, int p) {
-    for (int j = 0; j < 8; ++j) {
-        int t = step(sq, offsets[p][j]);
-        if (t != -1 && board.color[t] == by && board.piece[t] == p) return 1;
+// True when the first man met from sq along one of the directions is in
+// the set of sliders. Directions holding no slider at all are skipped.
+inline int ray_attacks(int sq, const int (&dirs)[4], Bitboard sliders) {
+    const Bitboard occupied = all_occupied();
+    for (int d : dirs) {
+        if (!(RAYS[d][sq] & sliders)) continue;
+        if (sliders & square_bit(first_blocker(d, sq, occupied))) return 1;
     }
     return 0;
 }
 
-inline int ray_attacks(int sq, int by, int dir_piece, int slider) {
-    for (int j = 0; j < offset_count[dir_piece]; ++j) {
-        int d = offsets[dir_piece][j];
-        int t = step(sq, d);
-        while (t != -1 && board.color[t] == EMPTY) t = step(t, d);
-        if (t != -1 && board.color[t] == by && (board.piece[t] == slider || board.piece[t] == QUEEN))
-            return 1;
-    }
-    return 0;
+inline int leaper_attacks(int sq, int by, int p) {
+    return (leaper_targets(p)[sq] & board.pieces[by][p]) != 0;
 }
 
 }  // namespace
 
 int knight_attacks(int sq, int by) { return leaper_attacks(sq, by, KNIGHT); }
-int diagonal_attacks(int sq, int by) { return ray_attacks(sq, by, BISHOP, BISHOP); }
-int straight_attacks(int sq, int by) { return ray_attacks(sq, by, ROOK, ROOK); }
 int king_attacks(int sq, int by) { return leaper_attacks(sq, by, KING); }
+
+int diagonal_attacks(int sq, int by) {
+    return ray_attacks(sq, DIAGONAL_DIRS, board.pieces[by][BISHOP] | board.pieces[by][QUEEN]);
+}
+
+int straight_attacks(int sq, int by) {
+    return ray_attacks(sq, STRAIGHT_DIRS, board.pieces[by][ROOK] | board.pieces[by][QUEEN]);
+}
 
 int square_attacked(int sq, int by) {
     if (board.pawn_attacks[by][sq]) return 1;

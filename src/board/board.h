@@ -2,7 +2,9 @@
 // operations on it (set-up, keys, attacks, move generation, make/take back).
 #pragma once
 #include <cstdint>
+#include <type_traits>
 #include "../settings.h"
+#include "bitboard.h"
 
 // Squares run a8 = 0 ... h8 = 7, a7 = 8 ... h1 = 63; -1 is "no square".
 inline constexpr int row_of(int sq) { return sq >> 3; }
@@ -80,7 +82,13 @@ struct Board {
     int knight_count[2];   // knightmate only: commoners
     int rook_count[2];     // knightmate only
     int pawn_attacks[2][64];
+    int32_t unused;              // keeps the sets below free of padding
+    // Sets of the squares above, kept by put_piece and remove_piece.
+    Bitboard occupied[2];        // by colour
+    Bitboard pieces[2][6];       // by colour and piece code
 };
+// The board is compared byte by byte (board_is_ok): no padding allowed.
+static_assert(std::has_unique_object_representations_v<Board>);
 
 extern Board board;
 extern MoveEntry move_stack[MOVE_STACK_SIZE];
@@ -97,6 +105,18 @@ extern const int castle_mask[64];
 extern const char piece_letters[];
 extern const char* const square_names[64];
 extern const char start_fen[];
+
+// Target squares of the one-step codes: knightmate exchanges the moves of
+// codes 1 and 5, as in offsets.
+inline const Bitboard* leaper_targets(int p) {
+    return (p == KNIGHT) != KNIGHTMATE ? KNIGHT_JUMP_SETS.data() : KING_STEP_SETS.data();
+}
+inline Bitboard all_occupied() { return board.occupied[WHITE] | board.occupied[BLACK]; }
+// Squares that the pawns of colour c attack.
+inline Bitboard pawn_targets(int c) {
+    return c == WHITE ? white_pawn_targets(board.pieces[WHITE][PAWN])
+                      : black_pawn_targets(board.pieces[BLACK][PAWN]);
+}
 
 // Keys (drawn once by init_keys).
 extern int32_t piece_keys[2][6][64];

@@ -69,6 +69,13 @@ namespace {
 // The key and derived-field changes of one piece arriving (sign +1) on or
 // leaving (sign -1) a square.
 inline void upkeep(int c, int p, int sq, int sign) {
+    if (sign > 0) {
+        board.occupied[c] |= square_bit(sq);
+        board.pieces[c][p] |= square_bit(sq);
+    } else {
+        board.occupied[c] &= ~square_bit(sq);
+        board.pieces[c][p] &= ~square_bit(sq);
+    }
     if constexpr (HAS_INCREMENTAL_KEYS) board.piece_key ^= piece_keys[c][p][sq];
     if constexpr (HAS_LOCK_KEY) board.lock_key ^= lock_keys[c][p][sq];
     if (p == KING) {
@@ -122,6 +129,8 @@ void refresh_board() {
         board.knight_count[c] = board.rook_count[c] = 0;
     }
     board.piece_key = board.pawn_key = board.lock_key = 0;
+    std::memset(board.occupied, 0, sizeof board.occupied);
+    std::memset(board.pieces, 0, sizeof board.pieces);
     for (int sq = 0; sq < 64; ++sq)
         if (board.color[sq] != EMPTY) upkeep(board.color[sq], board.piece[sq], sq, +1);
 }

@@ -33,30 +33,86 @@ inline void pawn_moves(int sq, bool captures_only) {
         push_move(sq, to + forward, MF_PAWN | MF_PAWN2);
 }
 
-inline void piece_moves(int sq, int p, bool captures_only) {
-    for (int j = 0; j < offset_count[p]; ++j) {
-        int t = sq;
-        for (;;) {
-            t = mailbox[mailbox64[t] + offsets[p][j]];
-            if (t == -1) break;
-            if (board.color[t] != EMPTY) {
-                if (board.color[t] == board.xside) push_move(sq, t, MF_CAPTURE);
-                break;
-            }
-            if (!captures_only) push_move(sq, t, 0);
-            if (!slide[p]) break;
-        }
+inline void append_capture(int from, int to) {
+    const int score = material_value[board.piece[to]] * 10 - material_value[board.piece[from]] + 1000000;
+    append(make_move_word(from, to, 0, MF_CAPTURE), score);
+}
+
+inline void append_quiet(int from, int to) {
+    append(make_move_word(from, to, 0, 0), history_table[from][to]);
+}
+
+// Moves of a one-step piece: its targets in ascending order are the
+// targets of its offsets in order.
+inline void leaper_moves(int sq, int p, bool captures_only) {
+    const Bitboard targets = leaper_targets(p)[sq] &
+                             (captures_only ? board.occupied[board.xside] : ~board.occupied[board.side]);
+    for (Bitboard b = targets; b; b &= b - 1) {
+        const int t = lowest_square(b);
+        if (board.color[t] != EMPTY)
+            append_capture(sq, t);
+        else if (!captures_only)
+            append_quiet(sq, t);
     }
 }
 
+// Moves along one direction, outward from sq: the empty squares, then a
+// capture of the enemy man that stops the ray.
+inline void ray_moves(int sq, int d, bool captures_only) {
+    if (captures_only && !(RAYS[d][sq] & board.occupied[board.xside])) return;
+    const Bitboard occupied = all_occupied();
+    const Bitboard reach = ray_reach(d, sq, occupied);
+    if (!captures_only) {
+        Bitboard empty = reach & ~occupied;
+        if (leads_down(d)) {
+            while (empty) {
+                const int t = highest_square(empty);
+                append_quiet(sq, t);
+                empty ^= square_bit(t);
+            }
+        } else {
+            for (; empty; empty &= empty - 1) append_quiet(sq, lowest_square(empty));
+        }
+    }
+    const Bitboard target = reach & board.occupied[board.xside];
+    if (target) append_capture(sq, lowest_square(target));
+}
+
+inline void slider_moves(int sq, int p, bool captures_only) {
+    if (p == QUEEN) {
+        for (int d = 0; d < 8; ++d) ray_moves(sq, d, captures_only);
+    } else if (p == BISHOP) {
+        for (int d : DIAGONAL_DIRS) ray_moves(sq, d, captures_only);
+    } else {
+        for (int d : STRAIGHT_DIRS) ray_moves(sq, d, captures_only);
+    }
+}
+
+// The side's pawns that have a capture or a promotion; the others have
+// nothing to add to a list of captures.
+Bitboard pawns_with_captures() {
+    const Bitboard pawns = board.pieces[board.side][PAWN];
+    const Bitboard enemy = board.occupied[board.xside];
+    constexpr Bitboard ROW_7 = Bitboard{0xFF} << 8, ROW_2 = Bitboard{0xFF} << 48;
+    // A white pawn attacks the squares from which a black pawn would attack it.
+    if (board.side == WHITE) return pawns & (black_pawn_targets(enemy) | ROW_7);
+    return pawns & (white_pawn_targets(enemy) | ROW_2);
+}
+
+// The side's men in square order; a man's moves in the order of its offsets.
 void generate(bool captures_only) {
     first_move[board.ply + 1] = first_move[board.ply];
-    for (int sq = 0; sq < 64; ++sq) {
-        if (board.color[sq] != board.side) continue;
-        if (board.piece[sq] == PAWN)
+    Bitboard movers = board.occupied[board.side];
+    if (captures_only) movers ^= board.pieces[board.side][PAWN] ^ pawns_with_captures();
+    for (Bitboard b = movers; b; b &= b - 1) {
+        const int sq = lowest_square(b);
+        const int p = board.piece[sq];
+        if (p == PAWN)
             pawn_moves(sq, captures_only);
+        else if (slide[p])
+            slider_moves(sq, p, captures_only);
         else
-            piece_moves(sq, board.piece[sq], captures_only);
+            leaper_moves(sq, p, captures_only);
     }
     if (!captures_only) {
         if (board.side == WHITE) {

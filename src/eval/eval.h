@@ -54,7 +54,13 @@ int pawn_hash_slot(int32_t key);
 // The evaluation and its terms.
 int evaluate(int alpha, int beta);
 void reset_eval_terms();
+void clear_eval_terms();
 void scan_board();
+void find_rear_pawns();
+void list_pawns();
+void scan_pieces();
+// True when the pawn table already holds the pawn terms of the position.
+bool pawn_hash_hit();
 void evaluate_pawns();
 int pawn_term_white(int sq);
 int pawn_term_black(int sq);

@@ -119,7 +119,15 @@ int evaluate_lean(int alpha, int beta) {
     return score_for_side_to_move();
 }
 
+// The lists are built only when a term needs them: the pawn terms come
+// from the pawn table in most calls, and some calls end at the first lazy
+// exit, before any piece term.
 int evaluate_full(int alpha, int beta) {
+    const bool pawns_stored = pawn_hash_hit();
+    if (!pawns_stored) {
+        list_pawns();
+        find_rear_pawns();
+    }
     add_material_and_pawns();
     if (drawish_material()) return 0;
     add_piece_group_adjustments();
@@ -128,6 +136,8 @@ int evaluate_full(int alpha, int beta) {
         ++lazy_eval_count;
         return result;
     }
+    if (pawns_stored) find_rear_pawns();
+    scan_pieces();
     add_piece_terms();
     for (int c = 0; c < 2; ++c) side_score[c] += material_adjust[c];
     add_king_terms();
@@ -147,8 +157,10 @@ int evaluate_full(int alpha, int beta) {
 
 int evaluate(int alpha, int beta) {
     ++eval_count;
-    reset_eval_terms();
-    scan_board();
-    if constexpr (LEAN) return evaluate_lean(alpha, beta);
+    clear_eval_terms();
+    if constexpr (LEAN) {
+        scan_board();
+        return evaluate_lean(alpha, beta);
+    }
     return evaluate_full(alpha, beta);
 }

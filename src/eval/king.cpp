@@ -1,5 +1,7 @@
 // King terms: closeness of pieces to the enemy king (tropism), the pawn
 // shield and king safety.
+#include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <initializer_list>
 #include "eval.h"
@@ -18,6 +20,36 @@ constexpr int SAFETY_DIVISOR = 3225;
 constexpr int SHUT_IN_ROOK = 25;
 constexpr int CENTRE_OPEN_FILE = LEAN ? 10 : 20;
 constexpr int UNMOVED_WING = 10;
+
+// Shield score of one file by the row of the own and of the enemy rearmost
+// pawn there (rows 0 and 7 stand for no pawn), kept as a table per colour.
+constexpr int shield_file_score_white(int own, int enemy) {
+    int score = own == 6 ? 0 : own == 5 ? -10 : own == NO_WHITE_PAWN_ROW ? -25 : -20;
+    if (enemy == NO_BLACK_PAWN_ROW) score -= 15;
+    else if (enemy == 5) score -= 10;
+    else if (enemy == 4) score -= 5;
+    return score;
+}
+
+constexpr int shield_file_score_black(int own, int enemy) {
+    int score = own == 1 ? 0 : own == 2 ? -10 : own == NO_BLACK_PAWN_ROW ? -25 : -20;
+    if (enemy == NO_WHITE_PAWN_ROW) score -= 15;
+    else if (enemy == 2) score -= 10;
+    else if (enemy == 3) score -= 5;
+    return score;
+}
+
+using ShieldTable = std::array<std::array<int8_t, 8>, 8>;
+
+constexpr ShieldTable shield_table(int (*score)(int, int)) {
+    ShieldTable t{};
+    for (int own = 0; own < 8; ++own)
+        for (int enemy = 0; enemy < 8; ++enemy) t[own][enemy] = static_cast<int8_t>(score(own, enemy));
+    return t;
+}
+
+constexpr ShieldTable SHIELD_WHITE = shield_table(shield_file_score_white);
+constexpr ShieldTable SHIELD_BLACK = shield_table(shield_file_score_black);
 
 // Bonus for two squares on the same or a nearby diagonal (knightmate bishops).
 int diagonal_bonus(int a, int b) {
@@ -103,23 +135,11 @@ int rook_file_bonus(int c, int sq) {
 }
 
 int shield_file_white(int slot) {
-    const int own = rear_pawn_row[WHITE][slot];
-    int score = own == 6 ? 0 : own == 5 ? -10 : own == NO_WHITE_PAWN_ROW ? -25 : -20;
-    const int enemy = rear_pawn_row[BLACK][slot];
-    if (enemy == NO_BLACK_PAWN_ROW) score -= 15;
-    else if (enemy == 5) score -= 10;
-    else if (enemy == 4) score -= 5;
-    return score;
+    return SHIELD_WHITE[rear_pawn_row[WHITE][slot]][rear_pawn_row[BLACK][slot]];
 }
 
 int shield_file_black(int slot) {
-    const int own = rear_pawn_row[BLACK][slot];
-    int score = own == 1 ? 0 : own == 2 ? -10 : own == NO_BLACK_PAWN_ROW ? -25 : -20;
-    const int enemy = rear_pawn_row[WHITE][slot];
-    if (enemy == NO_WHITE_PAWN_ROW) score -= 15;
-    else if (enemy == 2) score -= 10;
-    else if (enemy == 3) score -= 5;
-    return score;
+    return SHIELD_BLACK[rear_pawn_row[BLACK][slot]][rear_pawn_row[WHITE][slot]];
 }
 
 int pawn_shield_white(int k) {

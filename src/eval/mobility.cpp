@@ -9,11 +9,6 @@ constexpr int knight_mobility_table[9] = {-6, -4, 0, 2, 4, 6, 8, 10, 12};
 constexpr int bishop_mobility_table[15] = {-6, -2, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
 constexpr int rook_mobility_table[15] = {-4, -2, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6};
 
-// The offsets rows that hold the knight jumps and the one-square steps:
-// knightmate exchanges the rows of codes 1 and 5.
-constexpr int JUMPER = KNIGHTMATE ? KING : KNIGHT;
-constexpr int STEPPER = KNIGHTMATE ? COMMONER : KING;
-
 // Square names used by the patterns.
 enum : int {
     A8 = 0, B8 = 1, C8 = 2, F8 = 5, G8 = 6, H8 = 7,
@@ -25,8 +20,6 @@ enum : int {
     A2 = 48, B2 = 49, C2 = 50, D2 = 51, E2 = 52, F2 = 53, G2 = 54, H2 = 55,
     A1 = 56, B1 = 57, C1 = 58, F1 = 61, G1 = 62, H1 = 63
 };
-
-int step(int sq, int offset) { return mailbox[mailbox64[sq] + offset]; }
 
 bool occupied(int sq) { return board.color[sq] != EMPTY; }
 
@@ -48,38 +41,35 @@ constexpr int C_PAWN_BLOCKER = KNIGHTMATE ? 15 : 10;
 }  // namespace
 
 int knight_mobility(int c, int sq) {
-    int count = 0;
-    for (int d = 0; d < 8; ++d) {
-        const int to = step(sq, offsets[JUMPER][d]);
-        if (to != -1 && board.color[to] != c) ++count;
-    }
-    return count;
+    return count_squares(KNIGHT_JUMP_SETS[sq] & ~board.occupied[c]);
 }
 
 int commoner_mobility(int c, int sq) {
-    int count = 0;
-    for (int d = 0; d < 8; ++d) {
-        const int to = step(sq, offsets[STEPPER][d]);
-        if (to != -1 && board.color[to] != c && board.pawn_attacks[c ^ 1][to] == 0) ++count;
-    }
-    return count;
+    return count_squares(KING_STEP_SETS[sq] & ~board.occupied[c] & ~pawn_targets(c ^ 1));
 }
+
+namespace {
+
+// Squares along the rays of a bishop (diagonals), rook (lines) or queen
+// (both) up to and including the first man on each ray.
+Bitboard slider_reach(int p, int sq) {
+    const Bitboard occupied = all_occupied();
+    Bitboard reach = 0;
+    if (p != ROOK)
+        for (int d : DIAGONAL_DIRS) reach |= ray_reach(d, sq, occupied);
+    if (p != BISHOP)
+        for (int d : STRAIGHT_DIRS) reach |= ray_reach(d, sq, occupied);
+    return reach;
+}
+
+}  // namespace
 
 // In knightmate an empty square that an enemy pawn guards is passed over
 // without being counted.
 int slider_mobility(int c, int p, int sq) {
-    int count = 0;
-    for (int d = 0; d < offset_count[p]; ++d) {
-        for (int to = step(sq, offsets[p][d]); to != -1; to = step(to, offsets[p][d])) {
-            if (board.color[to] == EMPTY) {
-                if (!KNIGHTMATE || board.pawn_attacks[c ^ 1][to] == 0) ++count;
-                continue;
-            }
-            if (board.color[to] != c) ++count;
-            break;
-        }
-    }
-    return count;
+    Bitboard counted = slider_reach(p, sq) & ~board.occupied[c];
+    if constexpr (KNIGHTMATE) counted &= ~(pawn_targets(c ^ 1) & ~all_occupied());
+    return count_squares(counted);
 }
 
 void evaluate_mobility() {

@@ -85,6 +85,11 @@ int unmoved_centre_penalty(int c) {
     return piece_at(c, PAWN, white ? D2 : D7) && piece_at(c, PAWN, white ? E2 : E7) ? -20 : 0;
 }
 
+bool pawn_hash_hit() {
+    if constexpr (!HAS_PAWN_HASH) return false;
+    return pawn_hash_table[pawn_hash_slot(board.pawn_key)].key == board.pawn_key;
+}
+
 void evaluate_pawns() {
     if constexpr (LEAN) {
         // No table: the per-pawn terms only; evaluate adds the centre terms.

@@ -264,6 +264,9 @@ void uci_report_iteration(int depth, int score) {
 void uci_loop(Input& in) {
     uci_input = &in;
     uci_active = true;
+    // Nothing carries over from an earlier session in the same process.
+    deferred.clear();
+    quit_requested = stop_requested = infinite_search = false;
     identify();
     std::fflush(stdout);
     std::string line;

@@ -43,14 +43,16 @@ void engine_move(XboardState& st) {
 
 // The side to move changes while the position stays; the key must follow,
 // and an en-passant square left by the other side would name a bogus capture.
-// A side in check cannot hand the move over: its king could be taken.
-void set_side_to_move(int side, const std::string& word, XboardState& st) {
+// The game so far no longer leads to the position, so it cannot be taken
+// back; and a switch that would let the new side capture a king is refused.
+void set_side_to_move(int side, XboardState& st, const std::string& word) {
     if (board.side != side) {
-        if (in_check(board.side)) {
-            std::printf("Error (illegal position): %s\n", word.c_str());
+        if (square_attacked(board.king_square[side ^ 1], side)) {
+            std::printf("Error (the side not to move would be in check): %s\n", word.c_str());
             return;
         }
         board.ep = -1;
+        board.hply = 0;
     }
     board.side = side;
     board.xside = side ^ 1;
@@ -116,9 +118,9 @@ bool do_command(const std::string& line, XboardState& st) {
     } else if (word == "force") {
         st.engine_side = EMPTY;
     } else if (word == "white") {
-        set_side_to_move(WHITE, word, st);
+        set_side_to_move(WHITE, st, word);
     } else if (word == "black") {
-        set_side_to_move(BLACK, word, st);
+        set_side_to_move(BLACK, st, word);
     } else if (word == "st") {
         if (parse_int(args, n, 0, 2000000)) {
             time_limit_ms = n * 1000;

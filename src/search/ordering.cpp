@@ -86,9 +86,10 @@ void order_killers(int depth) {
 }
 
 void pick_move(int i) {
+    const int end = first_move[board.ply + 1];
     int best_score = -1;
     int chosen = i;
-    for (int j = i; j < first_move[board.ply + 1]; ++j) {
+    for (int j = i; j < end; ++j) {
         if (move_stack[j].score > best_score) {
             best_score = move_stack[j].score;
             chosen = j;

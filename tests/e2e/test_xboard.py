@@ -186,8 +186,10 @@ class XboardSession(unittest.TestCase):
                              [error("d2e3")])
             # A side in check keeps the move: its king must not be left en prise.
             self.assertEqual(x.exchange("new", "force", "e2e4", "f7f6", "d1h5", "white"),
-                             ["Error (illegal position): white"])
+                             ["Error (the side not to move would be in check): white"])
             engine_move(x.exchange("go"))
+            # After a switch the game so far cannot be taken back.
+            self.assertEqual(x.exchange("new", "force", "e2e4", "white", "undo", "e4e5"), [])
             # "white": White to move, the engine plays Black.
             self.assertEqual(x.exchange("new", "force", "e2e4", "e7e5", "black", "force"), [])
             self.assertEqual(len(x.exchange("white", "a2a3")), 1)

@@ -1,0 +1,79 @@
+// Set-up shared by every fuzz program, and the caps on search depth.
+#include "harness.h"
+#include <fcntl.h>
+#include <unistd.h>
+#include <cstdlib>
+#include <string>
+#include "search/search.h"
+
+namespace {
+
+char scratch[] = "/tmp/tarn-fuzz-XXXXXX";
+
+void remove_scratch() {
+    unlink(book_path().c_str());
+    rmdir(scratch);
+}
+
+}  // namespace
+
+int search_depth_cap = FUZZ_SEARCH_DEPTH;
+int search_evaluation_budget = FUZZ_EVALUATION_BUDGET;
+
+namespace {
+
+bool searching = false;
+int evaluations_left = 0;
+
+}  // namespace
+
+bool search_budget_spent() { return evaluations_left < 0; }
+
+std::string book_path() { return std::string(scratch) + "/book.txt"; }
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // The programs print a lot; only the fuzzer's own report matters.
+    if (!std::getenv("TARN_FUZZ_VERBOSE")) FUZZ_CHECK(std::freopen("/dev/null", "w", stdout));
+    FUZZ_CHECK(mkdtemp(scratch) != nullptr);
+    std::atexit(remove_scratch);
+    return 0;
+}
+
+// The programs reach the search, the evaluation, perft and the book through
+// these wrappers (the link step renames their calls with --wrap). The depth
+// is capped, the limits the input chose are left as they were, and a search
+// stops once its evaluations are spent; the book is the one in the scratch
+// directory, if any, and its random choices are the same in every run of an
+// input.
+extern "C" void __real__Z10run_searchi(int mode);
+extern "C" uint64_t __real__Z5perfti(int depth);
+extern "C" void __real__Z9open_bookv();
+extern "C" int __real__Z8evaluateii(int alpha, int beta);
+
+extern "C" void __wrap__Z10run_searchi(int mode) {
+    const int saved_depth = depth_limit;
+    if (depth_limit > search_depth_cap) depth_limit = search_depth_cap;
+    searching = true;
+    evaluations_left = search_evaluation_budget;
+    __real__Z10run_searchi(mode);
+    searching = false;
+    depth_limit = saved_depth;
+}
+
+extern "C" int __wrap__Z8evaluateii(int alpha, int beta) {
+    if (searching && --evaluations_left < 0) stop_search = 1;
+    return __real__Z8evaluateii(alpha, beta);
+}
+
+extern "C" uint64_t __wrap__Z5perfti(int depth) {
+    return __real__Z5perfti(depth > FUZZ_PERFT_DEPTH ? FUZZ_PERFT_DEPTH : depth);
+}
+
+extern "C" void __wrap__Z9open_bookv() {
+    const int cwd = open(".", O_RDONLY | O_DIRECTORY);
+    FUZZ_CHECK(cwd >= 0 && chdir(scratch) == 0);
+    __real__Z9open_bookv();
+    FUZZ_CHECK(fchdir(cwd) == 0);
+    close(cwd);
+    std::srand(1);
+}

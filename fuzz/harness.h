@@ -1,0 +1,41 @@
+// Shared ground of the fuzz programs: quiet output, a scratch working
+// directory, shallow searches, and the whole program fed from memory.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+// Deepest search and perft that a fuzz input can start; whatever depth the
+// input asks for, each input runs in milliseconds.
+inline constexpr int FUZZ_SEARCH_DEPTH = 2;
+inline constexpr int FUZZ_PERFT_DEPTH = 1;
+// Evaluations one search may make before it is stopped, as if its time had
+// run out: some legal positions make even a one-ply search explode in the
+// capture search, far beyond what a fuzz input may take.
+inline constexpr int FUZZ_EVALUATION_BUDGET = 5000;
+// True when the last search was stopped that way.
+bool search_budget_spent();
+
+// The caps on the search in force (a fuzzer that picks its depth itself may
+// raise them).
+extern int search_depth_cap;
+extern int search_evaluation_budget;
+
+// The "book.txt" that the programs open, in a scratch directory of this
+// process; absent unless a fuzzer writes it.
+std::string book_path();
+
+// Runs the program's own main (banner, start-up, console loop, exit) with
+// the prefix followed by the data as its standard input.
+void run_program(const char* prefix, const uint8_t* data, size_t size);
+
+// Fails the input, the way a sanitizer does, when a property is broken.
+#define FUZZ_CHECK(cond)                                                           \
+    do {                                                                           \
+        if (!(cond)) {                                                             \
+            std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #cond); \
+            std::abort();                                                          \
+        }                                                                          \
+    } while (0)

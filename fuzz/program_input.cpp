@@ -1,0 +1,29 @@
+// The whole program fed from memory, for the console and protocol fuzzers.
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include "harness.h"
+#include "board/board.h"
+
+// src/frontend/main.cpp, compiled into these fuzzers under this name.
+int tarn_program_main();
+
+void run_program(const char* prefix, const uint8_t* data, size_t size) {
+    static std::string input;
+    input.assign(prefix);
+    input.append(reinterpret_cast<const char*>(data), size);
+    FILE* in = input.empty() ? std::fopen("/dev/null", "r")
+                             : fmemopen(&input[0], input.size(), "r");
+    FUZZ_CHECK(in != nullptr);
+    // XBoard mode ignores the interrupt signal; the fuzzer's handler comes back.
+    struct sigaction fuzzer_handler;
+    sigaction(SIGINT, nullptr, &fuzzer_handler);
+    FILE* const saved = stdin;
+    stdin = in;
+    FUZZ_CHECK(tarn_program_main() == 0);
+    stdin = saved;
+    std::fclose(in);
+    sigaction(SIGINT, &fuzzer_handler, nullptr);
+    // Whatever the input did, the position left behind is a sound one.
+    FUZZ_CHECK(board_is_ok());
+}
