@@ -1,7 +1,6 @@
 """The "bench" command: the benchmark position, three searches to depth 6
 with their times, then the node count of the last search, the best time and
 the speed figure; afterwards the start position is back."""
-import os
 import re
 import struct
 import unittest
@@ -18,14 +17,6 @@ CLOCK_NOTICE = ["", "Your compiler's ftime() function is apparently only accurat
                 "to the second. Please change the get_ms() function in main",
                 "to make it more accurate.", ""]
 REFERENCE_SPEED = 243169.0
-
-
-def sanitized_build():
-    try:
-        with open(os.path.join(tarn_e2e.BUILD_DIR, "CMakeCache.txt")) as cache:
-            return "TARN_SANITIZE:BOOL=ON" in cache.read()
-    except OSError:
-        return False
 
 
 def speed_line(nodes, best_ms):
@@ -83,8 +74,6 @@ class Bench(unittest.TestCase):
         self.assertEqual(after, start_diagram)
 
     def test_bench_in_every_program(self):
-        if sanitized_build():
-            self.skipTest("too slow with sanitizers")
         for name in tarn_e2e.PROGRAMS:
             with self.subTest(program=name):
                 self.check(name)

@@ -53,8 +53,7 @@ class XboardEngine:
         self.lines.put(None)
 
     def send(self, *lines):
-        for line in lines:
-            self.proc.stdin.write(line + "\n")
+        self.proc.stdin.write("".join(line + "\n" for line in lines))
         self.proc.stdin.flush()
 
     def next_line(self, timeout=REPLY_TIMEOUT):
@@ -79,10 +78,13 @@ class XboardEngine:
     def finish(self, *last_lines, close=False):
         """Sends the last lines (or closes the input) and returns what was
         printed until the program ended, with its exit status."""
-        if last_lines:
-            self.send(*last_lines)
-        if close:
-            self.proc.stdin.close()
+        try:
+            if last_lines:
+                self.send(*last_lines)  # one write: the program may end right after it
+            if close:
+                self.proc.stdin.close()
+        except BrokenPipeError:
+            pass
         rest = []
         while (line := self.lines.get(timeout=REPLY_TIMEOUT)) is not None:
             rest.append(line)
@@ -93,8 +95,10 @@ class XboardEngine:
             self.proc.kill()
             self.proc.wait()
         self.proc.stdout.close()
-        if not self.proc.stdin.closed:
+        try:
             self.proc.stdin.close()
+        except BrokenPipeError:
+            pass
 
 
 def engine_move(lines):
@@ -184,6 +188,12 @@ class XboardSession(unittest.TestCase):
             # "white" after a double step leaves no en-passant capture behind.
             self.assertEqual(x.exchange("new", "force", "e2e4", "white", "force", "d2e3"),
                              [error("d2e3")])
+            # A side in check keeps the move: its king must not be left en prise.
+            self.assertEqual(x.exchange("new", "force", "e2e4", "f7f6", "d1h5", "white"),
+                             ["Error (the side not to move would be in check): white"])
+            engine_move(x.exchange("go"))
+            # After a switch the game so far cannot be taken back.
+            self.assertEqual(x.exchange("new", "force", "e2e4", "white", "force", "undo", "e4e5"), [])
             # "white": White to move, the engine plays Black.
             self.assertEqual(x.exchange("new", "force", "e2e4", "e7e5", "black", "force"), [])
             self.assertEqual(len(x.exchange("white", "a2a3")), 1)
