@@ -52,8 +52,49 @@ struct PawnHashEntry {
 extern PawnHashEntry pawn_hash_table[HAS_PAWN_HASH ? PAWN_HASH_SIZE : 1];
 int pawn_hash_slot(int32_t key);
 
-// The evaluation and its terms.
+// Evaluation cache: the scores an evaluation reached at its lazy tests,
+// by position. An entry holds the whole placement and the side to move, so
+// a stored score is only ever given back for the very same position.
+struct EvalStages {
+    enum Known : uint8_t { NONE, DRAWN, FIRST, SECOND, FULL };
+    int32_t first = 0;    // at the first lazy test
+    int32_t second = 0;   // at the second lazy test
+    int32_t full = 0;     // with every term
+    uint8_t known = NONE; // the last stage reached
+};
+struct EvalCacheEntry {
+    Bitboard sets[8];     // men of each colour, then each piece code of both
+    EvalStages stages;
+    uint8_t side;
+};
+inline constexpr int EVAL_CACHE_SIZE = 1 << 17;
+extern EvalCacheEntry eval_cache[HAS_EVAL_CACHE ? EVAL_CACHE_SIZE : 1];
+
+inline EvalCacheEntry& eval_cache_entry() {
+    return eval_cache[static_cast<uint32_t>(board.hash) & (EVAL_CACHE_SIZE - 1)];
+}
+inline bool entry_matches(const EvalCacheEntry& e) {
+    if (e.sets[0] != board.occupied[WHITE] || e.sets[1] != board.occupied[BLACK] ||
+        e.side != board.side)
+        return false;
+    for (int p = 0; p < 6; ++p)
+        if (e.sets[2 + p] != (board.pieces[WHITE][p] | board.pieces[BLACK][p])) return false;
+    return true;
+}
+inline void store_entry(EvalCacheEntry& e, const EvalStages& stages) {
+    e.sets[0] = board.occupied[WHITE];
+    e.sets[1] = board.occupied[BLACK];
+    for (int p = 0; p < 6; ++p) e.sets[2 + p] = board.pieces[WHITE][p] | board.pieces[BLACK][p];
+    e.side = static_cast<uint8_t>(board.side);
+    e.stages = stages;
+}
+void clear_eval_cache();
+
+// The evaluation and its terms. evaluate answers from the cache where it
+// can; evaluate_terms always computes, leaving every term it reached in
+// the globals above (the "eval" report prints them).
 int evaluate(int alpha, int beta);
+int evaluate_terms(int alpha, int beta);
 void reset_eval_terms();
 void clear_eval_terms();
 void scan_board();

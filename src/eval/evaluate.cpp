@@ -121,17 +121,23 @@ int evaluate_lean(int alpha, int beta) {
 
 // The pieces are read from the board's square sets and the pawn list is
 // built only when the pawn table misses; the rearmost pawns are found
-// before the first term that needs them.
-int evaluate_full(int alpha, int beta) {
+// before the first term that needs them. `stages` records the score at
+// each lazy test, so that the evaluation cache can replay them.
+int evaluate_full(int alpha, int beta, EvalStages& stages) {
     const bool pawns_stored = pawn_hash_hit();
     if (!pawns_stored) {
         list_pawns();
         find_rear_pawns();
     }
     add_material_and_pawns();
-    if (drawish_material()) return 0;
+    if (drawish_material()) {
+        stages.known = EvalStages::DRAWN;
+        return 0;
+    }
     add_piece_group_adjustments();
     int result = score_for_side_to_move();
+    stages.first = result;
+    stages.known = EvalStages::FIRST;
     if (outside_window(result, alpha, beta, FIRST_LAZY_MARGIN)) {
         ++lazy_eval_count;
         return result;
@@ -143,18 +149,46 @@ int evaluate_full(int alpha, int beta) {
     early_patterns();
     side_score[board.side] += TEMPO;
     result = score_for_side_to_move();
+    stages.second = result;
+    stages.known = EvalStages::SECOND;
     if (outside_window(result, alpha, beta, SECOND_LAZY_MARGIN)) {
         ++lazy_eval_count;
         return result;
     }
     add_mobility();
     late_patterns();
-    return score_for_side_to_move();
+    result = score_for_side_to_move();
+    stages.full = result;
+    stages.known = EvalStages::FULL;
+    return result;
+}
+
+// The score a stored evaluation gives for this window, counted as the
+// computation would count it; false when a stage it needs was not reached.
+bool replay(const EvalStages& stages, int alpha, int beta, int& result) {
+    if (stages.known == EvalStages::DRAWN) {
+        result = 0;
+        return true;
+    }
+    if (outside_window(stages.first, alpha, beta, FIRST_LAZY_MARGIN)) {
+        ++lazy_eval_count;
+        result = stages.first;
+        return true;
+    }
+    if (stages.known < EvalStages::SECOND) return false;
+    if (outside_window(stages.second, alpha, beta, SECOND_LAZY_MARGIN)) {
+        ++lazy_eval_count;
+        result = stages.second;
+        return true;
+    }
+    if (stages.known < EvalStages::FULL) return false;
+    result = stages.full;
+    return true;
 }
 
 }  // namespace
 
-int evaluate(int alpha, int beta) {
+int evaluate_terms(int alpha, int beta) {
     ++eval_count;
     clear_eval_terms();
     if constexpr (LEAN) {
@@ -162,5 +196,22 @@ int evaluate(int alpha, int beta) {
         find_rear_pawns();
         return evaluate_lean(alpha, beta);
     }
-    return evaluate_full(alpha, beta);
+    EvalStages stages;
+    return evaluate_full(alpha, beta, stages);
+}
+
+// The search meets the same positions again and again (iterations, null
+// moves, transpositions): a position already scored far enough for this
+// window is answered from the cache.
+int evaluate(int alpha, int beta) {
+    if constexpr (!HAS_EVAL_CACHE) return evaluate_terms(alpha, beta);
+    ++eval_count;
+    EvalCacheEntry& entry = eval_cache_entry();
+    int result;
+    if (entry_matches(entry) && replay(entry.stages, alpha, beta, result)) return result;
+    clear_eval_terms();
+    EvalStages stages;
+    result = evaluate_full(alpha, beta, stages);
+    store_entry(entry, stages);
+    return result;
 }

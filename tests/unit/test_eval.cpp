@@ -24,7 +24,7 @@ protected:
     static void set(const char* fen) { ASSERT_TRUE(setup_fen(fen)) << fen << ": " << fen_error; }
     static int eval(const char* fen, int alpha = -10000, int beta = 10000) {
         set(fen);
-        return evaluate(alpha, beta);
+        return evaluate_terms(alpha, beta);
     }
     // Rebuilds the per-call lists for the term functions without evaluating.
     static void scan(const char* fen) {
@@ -314,7 +314,7 @@ TEST_F(EvalTest, KingSafetyNeedsMoreThan1200OfEnemyPieces) {
         board.piece_mat[BLACK] = material;
         board.piece_mat[WHITE] = material;
         king_safety[WHITE] = 777;
-        evaluate(-10000, 10000);
+        evaluate_terms(-10000, 10000);
         EXPECT_EQ(king_safety[WHITE] != 777, material > 1200) << material;
     }
 }
@@ -438,7 +438,7 @@ TEST_F(EvalTest, ListsHoldTheLargestPositions) {
     EXPECT_EQ(piece_list_len, 30);
     scan(start_fen);
     EXPECT_EQ(pawn_list_len, 16);
-    EXPECT_EQ(eval(queens), evaluate(-10000, 10000));
+    EXPECT_EQ(eval(queens), evaluate_terms(-10000, 10000));
     EXPECT_FALSE(setup_fen("kqqqqqqq/qqqqqqqq/q7/8/8/8/QQQQQQQQ/KQQQQQQQ w - - 0 1"));
 }
 
