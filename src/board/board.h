@@ -143,6 +143,10 @@ void refresh_board();
 // Attacks.
 int square_attacked(int sq, int by);
 int in_check(int c);
+// False only when the move, made by the side to move, certainly leaves the
+// enemy king unattacked: the man it moves does not reach the king on an
+// empty board, and no own slider lines up with the king through its square.
+bool may_give_check(Move m);
 int knight_attacks(int sq, int by);
 int diagonal_attacks(int sq, int by);
 int straight_attacks(int sq, int by);

@@ -114,6 +114,10 @@ int search(int alpha, int beta, int depth, int null_ok, int pv_node) {
         pick_move(i);
         const Move m = move_stack[i].move;
         const int gain = futility ? capture_gain(m) : 0;
+        // A futile move that cannot give check is passed over unsearched
+        // whether it is legal or not; once a legal move and a best move are
+        // known, making it would change nothing.
+        if (futility && legal && futility_base + gain < alpha && !may_give_check(m)) continue;
         if (!make_move(m)) continue;
         legal = true;
         if (best == 0) best = m;

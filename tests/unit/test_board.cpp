@@ -315,6 +315,52 @@ TEST_F(BoardTest, RandomGamesKeepDerivedFieldsRight) {
     }
 }
 
+// Every check a move gives must be foreseen by may_give_check: the search
+// passes over futile moves it calls safe without making them.
+void expect_checks_foreseen(const std::string& where) {
+    for (int i = first_move[board.ply]; i < first_move[board.ply + 1]; ++i) {
+        const Move m = move_stack[i].move;
+        const bool foreseen = may_give_check(m);
+        if (!make_move(m)) continue;
+        const bool check = in_check(board.side);
+        take_back();
+        EXPECT_TRUE(foreseen || !check) << where << " " << move_to_text(m);
+    }
+}
+
+TEST_F(BoardTest, ChecksAreForeseen) {
+    if constexpr (!KNIGHTMATE) {
+        const char* fens[] = {
+            "4k3/8/8/8/4N3/8/8/4R1K1 w - -",      // the knight uncovers the rook
+            "7k/8/8/8/3P4/8/1B6/6K1 w - -",       // the pawn uncovers the bishop
+            "3k4/1P6/8/8/8/8/8/6K1 w - -",        // promotion to a checking piece
+            "6k1/8/8/3pP3/8/8/B7/6K1 w - d6",     // en passant opens the diagonal
+            "3k4/8/8/8/8/8/8/R3K3 w Q -",         // the castling rook gives check
+        };
+        for (const char* f : fens) {
+            setup(f);
+            expect_checks_foreseen(f);
+        }
+    }
+    srand(11);
+    for (int game = 0; game < 30; ++game) {
+        setup(start_fen);
+        for (int ply = 0; ply < 150; ++ply) {
+            expect_checks_foreseen(fen());
+            std::vector<Move> legal;
+            for (int i = first_move[0]; i < first_move[1]; ++i) {
+                if (!make_move(move_stack[i].move)) continue;
+                legal.push_back(move_stack[i].move);
+                take_back();
+            }
+            if (legal.empty()) break;
+            ASSERT_TRUE(make_move(legal[static_cast<size_t>(rand()) % legal.size()]));
+            board.ply = 0;
+            generate_moves();
+        }
+    }
+}
+
 TEST_F(BoardTest, NotationReader) {
     EXPECT_GE(text_to_move("e2e4 and more"), 0);
     for (const char* bad : {"e9e4", "i2i4", "E2E4", "e2", "", "e7e5"}) EXPECT_EQ(text_to_move(bad), -1) << bad;
