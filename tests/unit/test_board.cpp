@@ -37,6 +37,21 @@ protected:
         generate_moves();
         return true;
     }
+    // Plays a random legal move of the listed ones and lists the replies;
+    // false when there is no legal move.
+    static bool play_random_legal_move() {
+        std::vector<Move> legal;
+        for (int i = first_move[0]; i < first_move[1]; ++i) {
+            if (!make_move(move_stack[i].move)) continue;
+            legal.push_back(move_stack[i].move);
+            take_back();
+        }
+        if (legal.empty()) return false;
+        if (!make_move(legal[static_cast<size_t>(rand()) % legal.size()])) return false;
+        board.ply = 0;
+        generate_moves();
+        return true;
+    }
     static std::vector<std::string> list_texts() {
         std::vector<std::string> out;
         for (int i = first_move[board.ply]; i < first_move[board.ply + 1]; ++i)
@@ -291,19 +306,7 @@ TEST_F(BoardTest, RandomGamesKeepDerivedFieldsRight) {
     srand(7);
     for (int game = 0; game < 40; ++game) {
         setup(start_fen);
-        for (int ply = 0; ply < 120; ++ply) {
-            std::vector<Move> legal;
-            for (int i = first_move[0]; i < first_move[1]; ++i) {
-                if (!make_move(move_stack[i].move)) continue;
-                legal.push_back(move_stack[i].move);
-                take_back();
-            }
-            if (legal.empty()) break;
-            ASSERT_TRUE(make_move(legal[static_cast<size_t>(rand()) % legal.size()]));
-            ASSERT_TRUE(board_is_ok());
-            board.ply = 0;
-            generate_moves();
-        }
+        for (int ply = 0; ply < 120 && play_random_legal_move(); ++ply) ASSERT_TRUE(board_is_ok());
         while (board.hply > 0) {
             take_back();
             ASSERT_TRUE(board_is_ok());
@@ -347,16 +350,7 @@ TEST_F(BoardTest, ChecksAreForeseen) {
         setup(start_fen);
         for (int ply = 0; ply < 150; ++ply) {
             expect_checks_foreseen(fen());
-            std::vector<Move> legal;
-            for (int i = first_move[0]; i < first_move[1]; ++i) {
-                if (!make_move(move_stack[i].move)) continue;
-                legal.push_back(move_stack[i].move);
-                take_back();
-            }
-            if (legal.empty()) break;
-            ASSERT_TRUE(make_move(legal[static_cast<size_t>(rand()) % legal.size()]));
-            board.ply = 0;
-            generate_moves();
+            if (!play_random_legal_move()) break;
         }
     }
 }
