@@ -11,6 +11,7 @@
 #include "eval/eval.h"
 #include "frontend/frontend.h"
 #include "search/search.h"
+#include "../tests/support/positions.h"
 
 namespace {
 
@@ -75,24 +76,6 @@ int walk_moves(int plies) {
         FUZZ_CHECK(same_board(board, before));
     }
     return legal;
-}
-
-// The same position seen from the other side: ranks flipped, colours, side
-// to move and rights exchanged.
-void mirror_board() {
-    Board m = board;
-    for (int sq = 0; sq < 64; ++sq) {
-        const int c = board.color[sq];
-        m.color[sq ^ 56] = c == EMPTY ? EMPTY : c ^ 1;
-        m.piece[sq ^ 56] = board.piece[sq];
-    }
-    m.side = board.xside;
-    m.xside = board.side;
-    m.castle = ((board.castle & 3) << 2) | ((board.castle >> 2) & 3);
-    m.ep = board.ep == -1 ? -1 : board.ep ^ 56;
-    board = m;
-    refresh_board();
-    compute_hash();
 }
 
 // The orthodox evaluations score a position and its mirror image alike (the

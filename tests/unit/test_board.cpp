@@ -10,6 +10,7 @@
 #include "board/board.h"
 #include "eval/tables.h"
 #include "frontend/frontend.h"
+#include "../support/positions.h"
 
 namespace {
 
@@ -23,11 +24,6 @@ protected:
     static void setup(const char* fen) {
         ASSERT_TRUE(setup_fen(fen)) << fen << ": " << fen_error;
         generate_moves();
-    }
-    static std::string fen() {
-        char buf[128];
-        fen_text(buf, sizeof buf);
-        return buf;
     }
     // Plays a move given in coordinate text as the console does.
     static bool play(const char* text) {
@@ -60,7 +56,6 @@ protected:
     }
 };
 
-constexpr int sq(const char* name) { return (name[0] - 'a') + 8 * ('8' - name[1]); }
 
 TEST_F(BoardTest, MailboxAndMoveWords) {
     EXPECT_EQ(mailbox[mailbox64[7] + 1], -1);
@@ -74,7 +69,7 @@ TEST_F(BoardTest, MailboxAndMoveWords) {
 }
 
 TEST_F(BoardTest, StartPositionFields) {
-    EXPECT_EQ(fen(), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+    EXPECT_EQ(board_fen(), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
     EXPECT_EQ(board.king_square[WHITE], 60);
     EXPECT_EQ(board.king_square[BLACK], 4);
     EXPECT_EQ(board.pawn_attacks[WHITE][40], 1);
@@ -115,17 +110,17 @@ TEST_F(BoardTest, KeysAreFixedFromRunToRun) {
 
 TEST_F(BoardTest, FenRoundTrips) {
     ASSERT_TRUE(play("e2e4"));
-    EXPECT_EQ(fen(), "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1");
+    EXPECT_EQ(board_fen(), "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1");
     ASSERT_TRUE(play("e7e5"));
-    EXPECT_EQ(fen(), "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6 0 2");
+    EXPECT_EQ(board_fen(), "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6 0 2");
     setup("4k3/8/8/8/8/8/8/4K2R w K - 37 80");
-    EXPECT_EQ(fen(), "4k3/8/8/8/8/8/8/4K2R w K - 0 1");
+    EXPECT_EQ(board_fen(), "4k3/8/8/8/8/8/8/4K2R w K - 0 1");
     setup("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq");
     EXPECT_EQ(board.castle, 15);
     EXPECT_EQ(board.ep, -1);
     board.fifty = 104;
     board.hply = 120;
-    EXPECT_EQ(fen(), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 104 61");
+    EXPECT_EQ(board_fen(), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 104 61");
 }
 
 TEST_F(BoardTest, LenientReaderLeavesMissingFields) {
@@ -159,11 +154,11 @@ TEST_F(BoardTest, UnplayablePositionsAreRejectedAndChangeNothing) {
         {"4k2R/8/8/8/8/8/8/4K3 w - -", "not to move is in check"},
         {"", "no"},
     };
-    const std::string before = fen();
+    const std::string before = board_fen();
     for (const Case& c : cases) {
         EXPECT_FALSE(setup_fen(c.fen)) << c.fen;
         EXPECT_NE(std::strstr(fen_error, c.reason), nullptr) << c.fen << " -> " << fen_error;
-        EXPECT_EQ(fen(), before) << c.fen;
+        EXPECT_EQ(board_fen(), before) << c.fen;
         EXPECT_TRUE(board_is_ok());
     }
 }
@@ -312,9 +307,7 @@ TEST_F(BoardTest, RandomGamesKeepDerivedFieldsRight) {
             ASSERT_TRUE(board_is_ok());
         }
         board.ply = 0;
-        char buf[128];
-        fen_text(buf, sizeof buf);
-        EXPECT_STREQ(buf, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+        EXPECT_EQ(board_fen(), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
     }
 }
 
@@ -349,7 +342,7 @@ TEST_F(BoardTest, ChecksAreForeseen) {
     for (int game = 0; game < 30; ++game) {
         setup(start_fen);
         for (int ply = 0; ply < 150; ++ply) {
-            expect_checks_foreseen(fen());
+            expect_checks_foreseen(board_fen());
             if (!play_random_legal_move()) break;
         }
     }

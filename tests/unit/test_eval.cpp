@@ -4,6 +4,7 @@
 #include "board/board.h"
 #include "eval/eval.h"
 #include "search/search.h"
+#include "../support/positions.h"
 
 namespace {
 
@@ -13,7 +14,6 @@ struct PerBuild {
     int value() const { return KNIGHTMATE ? knightmate : LEAN ? lean : orthodox; }
 };
 
-int sq(const char* name) { return (name[0] - 'a') + 8 * ('8' - name[1]); }
 
 class EvalTest : public ::testing::Test {
 protected:

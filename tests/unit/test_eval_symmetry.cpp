@@ -8,6 +8,7 @@
 #include "board/board.h"
 #include "eval/eval.h"
 #include "search/search.h"
+#include "../support/positions.h"
 
 namespace {
 
@@ -43,30 +44,6 @@ void for_random_positions(Visit visit) {
     }
 }
 
-std::string current_fen() {
-    char buf[128];
-    fen_text(buf, sizeof buf);
-    return buf;
-}
-
-// The same position seen from the other side: ranks flipped, colours and
-// the side to move swapped.
-void mirror_board() {
-    Board m = board;
-    for (int sq = 0; sq < 64; ++sq) {
-        const int c = board.color[sq];
-        m.color[sq ^ 56] = c == EMPTY ? EMPTY : c ^ 1;
-        m.piece[sq ^ 56] = board.piece[sq];
-    }
-    m.side = board.xside;
-    m.xside = board.side;
-    m.castle = ((board.castle & 3) << 2) | ((board.castle >> 2) & 3);
-    m.ep = board.ep == -1 ? -1 : board.ep ^ 56;
-    board = m;
-    refresh_board();
-    compute_hash();
-}
-
 // A side without pawns and below 400 of pieces may be scored 0.
 bool drawish_candidate() {
     for (int c = 0; c < 2; ++c)
@@ -82,7 +59,7 @@ TEST(EvalSymmetry, MirroredPositionScoresTheSame) {
         const Board original = board;
         const int score = full_eval();
         mirror_board();
-        EXPECT_EQ(full_eval(), score) << current_fen();
+        EXPECT_EQ(full_eval(), score) << board_fen();
         board = original;
     });
 }
@@ -97,7 +74,7 @@ TEST(EvalSymmetry, TempoIsTheOnlySideToMoveTerm) {
         const int other = full_eval();
         flip_side();
         if (lazy_eval_count != lazy) return;
-        EXPECT_EQ(mover + other, 10) << current_fen();
+        EXPECT_EQ(mover + other, 10) << board_fen();
         ++checked;
     });
     EXPECT_GT(checked, 1000);
@@ -111,7 +88,7 @@ TEST(EvalSymmetry, PawnHashNeverChangesAScore) {
         const int computed = full_eval();
         const int white = pawn_structure[WHITE], black = pawn_structure[BLACK];
         ASSERT_EQ(entry.key, board.pawn_key);
-        EXPECT_EQ(full_eval(), computed) << current_fen();
+        EXPECT_EQ(full_eval(), computed) << board_fen();
         EXPECT_EQ(pawn_structure[WHITE], white);
         EXPECT_EQ(pawn_structure[BLACK], black);
     });
@@ -122,7 +99,7 @@ TEST(EvalSymmetry, EvaluationLeavesTheBoardAlone) {
         const Board before = board;
         full_eval();
         evaluate_terms(0, 1);
-        EXPECT_EQ(std::memcmp(&before, &board, sizeof board), 0) << current_fen();
+        EXPECT_EQ(std::memcmp(&before, &board, sizeof board), 0) << board_fen();
     });
 }
 
@@ -140,13 +117,13 @@ TEST(EvalSymmetry, CacheAnswersAsTheComputationWould) {
             const int computed = evaluate_terms(w[0], w[1]);
             const int computed_lazy = lazy_eval_count - lazy;
             const int answered = evaluate(w[0], w[1]);
-            EXPECT_EQ(answered, computed) << current_fen() << " window " << w[0] << " " << w[1];
-            EXPECT_EQ(lazy_eval_count - lazy, 2 * computed_lazy) << current_fen();
+            EXPECT_EQ(answered, computed) << board_fen() << " window " << w[0] << " " << w[1];
+            EXPECT_EQ(lazy_eval_count - lazy, 2 * computed_lazy) << board_fen();
             EXPECT_EQ(eval_count - evals, 2);
         }
         // The other side to move, under the same key: not the stored entry.
         flip_side();
-        EXPECT_EQ(evaluate(-10000, 10000), full_eval()) << current_fen();
+        EXPECT_EQ(evaluate(-10000, 10000), full_eval()) << board_fen();
         flip_side();
     });
 }

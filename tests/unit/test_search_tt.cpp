@@ -6,10 +6,10 @@
 #include "board/board.h"
 #include "frontend/frontend.h"
 #include "search/search.h"
+#include "../support/positions.h"
 
 namespace {
 
-constexpr int sq(const char* name) { return (name[0] - 'a') + 8 * ('8' - name[1]); }
 
 class TableTest : public ::testing::Test {
 protected:
