@@ -4,9 +4,11 @@ standard input and look at what they print.
 Every script is started by CTest as `python3 script <build_dir> <source_dir>`.
 """
 import os
+import queue
 import subprocess
 import sys
 import tempfile
+import threading
 import unittest
 
 BUILD_DIR = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else os.path.abspath("build")
@@ -25,6 +27,89 @@ def run(name, script, cwd=None, timeout=120):
     proc = subprocess.run([program(name)], input=script, capture_output=True, text=True,
                           cwd=cwd or _EMPTY_DIR, timeout=timeout)
     return proc.stdout, proc.returncode
+
+
+class Process:
+    """A program started with pipes. Its output is read line by line in the
+    background, so that a test can wait for a line with a time limit."""
+
+    def __init__(self, argv, cwd=None, reply_timeout=120):
+        self.proc = subprocess.Popen(argv, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                     text=True, bufsize=1, cwd=cwd or _EMPTY_DIR)
+        self.reply_timeout = reply_timeout
+        self.lines = queue.Queue()
+        threading.Thread(target=self._read, daemon=True).start()
+
+    def _read(self):
+        for line in self.proc.stdout:
+            self.lines.put(line.rstrip("\n"))
+        self.lines.put(None)
+
+    def send(self, *lines):
+        """Writes the lines in one write."""
+        self.proc.stdin.write("".join(line + "\n" for line in lines))
+        self.proc.stdin.flush()
+
+    def next_line(self, timeout=None):
+        """The next printed line, or None once the program has ended."""
+        timeout = self.reply_timeout if timeout is None else timeout
+        try:
+            return self.lines.get(timeout=timeout)
+        except queue.Empty:
+            raise AssertionError(f"no reply in {timeout} s") from None
+
+    def finish(self, *last_lines, close=False):
+        """Sends the last lines (or closes the input) and returns what was
+        printed until the program ended, with its exit status."""
+        try:
+            if last_lines:
+                self.send(*last_lines)  # one write: the program may end right after it
+            if close:
+                self.proc.stdin.close()
+        except BrokenPipeError:
+            pass
+        rest = []
+        while (line := self.next_line()) is not None:
+            rest.append(line)
+        return rest, self.proc.wait(timeout=self.reply_timeout)
+
+    def close(self):
+        if self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+        self.proc.stdout.close()
+        try:
+            self.proc.stdin.close()
+        except BrokenPipeError:
+            pass
+
+
+def unknown_command(word):
+    return f"Error (unknown command): {word}"
+
+
+class Xboard(Process):
+    """A program in XBoard mode. It answers no "ping", so an unknown word
+    serves as a barrier: its error line marks the end of the output of the
+    commands sent before it."""
+
+    def __init__(self, name, reply_timeout=120):
+        super().__init__([program(name)], cwd=tempfile.mkdtemp(prefix="tarn-xboard-"),
+                         reply_timeout=reply_timeout)
+        self.barriers = 0
+        self.exchange("xboard")  # the banner, the prompt and the empty line of XBoard mode
+
+    def exchange(self, *commands):
+        """Sends the commands and returns every line they printed."""
+        self.barriers += 1
+        barrier = f"sync{self.barriers}"
+        self.send(*commands, barrier)
+        printed = []
+        while (line := self.next_line()) != unknown_command(barrier):
+            if line is None:
+                raise AssertionError(f"the program ended after {commands[-3:]}")
+            printed.append(line)
+        return printed
 
 
 def main():

@@ -6,12 +6,8 @@ too long, and games that fill the game history (800 moves) must end cleanly.
 The random openings come from TARN_SOAK_SEED (default 1); TARN_SOAK_GAMES sets
 the number of games per program (default 3)."""
 import os
-import queue
 import random
 import re
-import subprocess
-import tempfile
-import threading
 import unittest
 
 import tarn_e2e
@@ -48,72 +44,14 @@ def shuffle_moves(name, plies):
     return [cycle[i % 4] for i in range(plies)]
 
 
-class Engine:
-    """One program in XBoard mode. No "ping" is answered, so an unknown word
-    serves as a barrier: its error line ends the output of what came before."""
-
-    def __init__(self, test, name):
-        self.proc = subprocess.Popen([tarn_e2e.program(name)], stdin=subprocess.PIPE,
-                                     stdout=subprocess.PIPE, text=True, bufsize=1,
-                                     cwd=tempfile.mkdtemp(prefix="tarn-soak-"))
-        test.addCleanup(self.close)
-        self.lines = queue.Queue()
-        threading.Thread(target=self._read, daemon=True).start()
-        self.barriers = 0
-        # Banner and prompt; None when XBoard mode ended at once.
-        self.started = self.exchange("xboard") is not None
-
-    def _read(self):
-        for line in self.proc.stdout:
-            self.lines.put(line.rstrip("\n"))
-        self.lines.put(None)
-
-    def send(self, *lines):
-        self.proc.stdin.write("".join(line + "\n" for line in lines))
-        self.proc.stdin.flush()
-
-    def exchange(self, *commands):
-        """Sends the commands; returns what they printed, or None when the
-        program ended first."""
-        self.barriers += 1
-        barrier = f"sync{self.barriers}"
-        self.send(*commands, barrier)
-        printed = []
-        while True:
-            try:
-                line = self.lines.get(timeout=REPLY_TIMEOUT)
-            except queue.Empty:
-                raise AssertionError(f"no reply in {REPLY_TIMEOUT} s to {commands[-3:]}") from None
-            if line is None:
-                return None
-            if line == f"Error (unknown command): {barrier}":
-                return printed
-            printed.append(line)
-
-    def quit(self):
-        """Ends XBoard mode; returns what was printed after it and the exit status."""
-        self.send("quit")
-        self.proc.stdin.close()
-        rest = []
-        while (line := self.lines.get(timeout=REPLY_TIMEOUT)) is not None:
-            rest.append(line)
-        return rest, self.proc.wait(timeout=REPLY_TIMEOUT)
-
-    def close(self):
-        if self.proc.poll() is None:
-            self.proc.kill()
-            self.proc.wait()
-        self.proc.stdin.close()
-        self.proc.stdout.close()
-
-
 class Game:
     """Two programs playing one game, one per side."""
 
     def __init__(self, test, name, rng):
         self.test, self.name, self.rng = test, name, rng
-        self.engines = [Engine(test, name), Engine(test, name)]
-        test.assertTrue(all(engine.started for engine in self.engines), "XBoard mode ended at once")
+        self.engines = [tarn_e2e.Xboard(name, REPLY_TIMEOUT), tarn_e2e.Xboard(name, REPLY_TIMEOUT)]
+        for engine in self.engines:
+            test.addCleanup(engine.close)
         self.playing = [False, False]  # engine has been told "go"
         self.moves = []
         self.result = None
@@ -195,7 +133,7 @@ class Game:
 
     def finish(self):
         for engine in self.engines:
-            self.test.assertEqual(engine.quit(), ([], 0))
+            self.test.assertEqual(engine.finish("quit", close=True), ([], 0))
 
 
 class SelfPlay(unittest.TestCase):

@@ -1,36 +1,21 @@
 """UCI mode: a scripted session per program, and games against a real UCI
 engine that referees every move."""
 import os
-import queue
 import random
 import shutil
 import subprocess
-import threading
 import time
 import unittest
-from tarn_e2e import PROGRAMS, _EMPTY_DIR, main, program, run
+
+import tarn_e2e
+from tarn_e2e import PROGRAMS, main, program, run
 
 # Debian installs the reference engines under /usr/games.
 os.environ["PATH"] = os.environ.get("PATH", "") + os.pathsep + "/usr/games"
 
 
-class Engine:
+class Engine(tarn_e2e.Process):
     """A program in UCI mode, read line by line in the background."""
-
-    def __init__(self, argv, cwd=_EMPTY_DIR):
-        self.proc = subprocess.Popen(argv, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                     text=True, bufsize=1, cwd=cwd)
-        self.lines = queue.Queue()
-        threading.Thread(target=self._read, daemon=True).start()
-
-    def _read(self):
-        for line in self.proc.stdout:
-            self.lines.put(line.rstrip("\n"))
-        self.lines.put(None)
-
-    def send(self, text):
-        self.proc.stdin.write(text + "\n")
-        self.proc.stdin.flush()
 
     def until(self, predicate, timeout=30.0):
         """Lines up to and including the first one that satisfies predicate."""

@@ -3,24 +3,16 @@
 The engine answers no "ping", so an unknown word serves as a barrier: its
 error line marks the end of the output of the commands sent before it.
 """
-import queue
 import re
 import signal
-import subprocess
-import tempfile
-import threading
 import unittest
 
 import tarn_e2e
+from tarn_e2e import unknown_command
 
 REPLY_TIMEOUT = 300  # seconds; generous for the sanitizer build
 THINKING = re.compile(r"^(\d+) (-?\d+) (\d+) (\d+)((?: [a-h][1-8][a-h][1-8][nbrq]?)+)$")
 RESULT = re.compile(r"^(1-0|0-1|1/2-1/2) \{.*\}$")
-BARRIER = "sync"
-
-
-def error(word):
-    return f"Error (unknown command): {word}"
 
 
 def shuffle(name, black_first=False):
@@ -32,75 +24,6 @@ def shuffle(name, black_first=False):
     return [white[0], black[0], white[1], black[1]]
 
 
-class XboardEngine:
-    """One program in XBoard mode, fed line by line."""
-
-    def __init__(self, name):
-        self.proc = subprocess.Popen([tarn_e2e.program(name)], stdin=subprocess.PIPE,
-                                     stdout=subprocess.PIPE, text=True, bufsize=1,
-                                     cwd=tempfile.mkdtemp(prefix="tarn-xboard-"))
-        self.lines = queue.Queue()
-        threading.Thread(target=self._read, daemon=True).start()
-        self.barriers = 0
-        self.send("xboard")
-        # The console prompt, then the empty line printed on entering XBoard mode.
-        while self.next_line() != "TARN> ":
-            pass
-
-    def _read(self):
-        for line in self.proc.stdout:
-            self.lines.put(line.rstrip("\n"))
-        self.lines.put(None)
-
-    def send(self, *lines):
-        self.proc.stdin.write("".join(line + "\n" for line in lines))
-        self.proc.stdin.flush()
-
-    def next_line(self, timeout=REPLY_TIMEOUT):
-        try:
-            line = self.lines.get(timeout=timeout)
-        except queue.Empty:
-            raise AssertionError("no reply in time") from None
-        if line is None:
-            raise AssertionError("the program ended")
-        return line
-
-    def exchange(self, *commands):
-        """Sends the commands and returns every line they printed."""
-        self.barriers += 1
-        marker = f"{BARRIER}{self.barriers}"
-        self.send(*commands, marker)
-        printed = []
-        while (line := self.next_line()) != error(marker):
-            printed.append(line)
-        return printed
-
-    def finish(self, *last_lines, close=False):
-        """Sends the last lines (or closes the input) and returns what was
-        printed until the program ended, with its exit status."""
-        try:
-            if last_lines:
-                self.send(*last_lines)  # one write: the program may end right after it
-            if close:
-                self.proc.stdin.close()
-        except BrokenPipeError:
-            pass
-        rest = []
-        while (line := self.lines.get(timeout=REPLY_TIMEOUT)) is not None:
-            rest.append(line)
-        return rest, self.proc.wait(timeout=REPLY_TIMEOUT)
-
-    def close(self):
-        if self.proc.poll() is None:
-            self.proc.kill()
-            self.proc.wait()
-        self.proc.stdout.close()
-        try:
-            self.proc.stdin.close()
-        except BrokenPipeError:
-            pass
-
-
 def engine_move(lines):
     """The move of the single "move" line among the printed lines."""
     moves = [l for l in lines if l.startswith("move ")]
@@ -110,7 +33,7 @@ def engine_move(lines):
 
 class XboardSession(unittest.TestCase):
     def session(self, name):
-        engine = XboardEngine(name)
+        engine = tarn_e2e.Xboard(name, reply_timeout=REPLY_TIMEOUT)
         self.addCleanup(engine.close)
         return engine
 
@@ -141,7 +64,7 @@ class XboardSession(unittest.TestCase):
                      "e7e5 ", "e9e4", "new", "", "   ", "xboard", "otim 100", "z" * 3000]
             words = ["protover", "level", "accepted", "ping", "Quit", "e2e5", "e7e5", "e9e4"]
             self.assertEqual(x.exchange("force", *lines),
-                             [error(w) for w in words] + [error("z" * 3000)])
+                             [unknown_command(w) for w in words] + [unknown_command("z" * 3000)])
             # Only the first four characters (and a promotion letter) name the move.
             self.assertEqual(x.exchange("force", "e2e4" + " " * 1000 + "junk", "e7e5"), [])
         self.for_each_program(test)
@@ -171,7 +94,7 @@ class XboardSession(unittest.TestCase):
         def test(x, name):
             self.assertEqual(x.exchange("new", "force", "undo", "remove", "e2e4", "remove"), [])
             self.assertEqual(x.exchange("e7e5"), [])  # one move is not enough to remove
-            self.assertEqual(x.exchange("remove", "e7e5"), [error("e7e5")])
+            self.assertEqual(x.exchange("remove", "e7e5"), [unknown_command("e7e5")])
             self.assertEqual(x.exchange("e2e4", "undo", "e2e4"), [])
             # Taking moves back does not make the engine move.
             self.assertEqual(len(x.exchange("new", "e2e4")), 1)
@@ -187,7 +110,7 @@ class XboardSession(unittest.TestCase):
             self.assertEqual(x.exchange(moves[-1]), ["1/2-1/2 {Draw by repetition}"])
             # "white" after a double step leaves no en-passant capture behind.
             self.assertEqual(x.exchange("new", "force", "e2e4", "white", "force", "d2e3"),
-                             [error("d2e3")])
+                             [unknown_command("d2e3")])
             # A side in check keeps the move: its king must not be left en prise.
             self.assertEqual(x.exchange("new", "force", "e2e4", "f7f6", "d1h5", "white"),
                              ["Error (the side not to move would be in check): white"])
@@ -214,7 +137,7 @@ class XboardSession(unittest.TestCase):
                     legal, illegal = commoner.get(letter, (legal, illegal))
                 with self.subTest(promotion=letter):
                     self.assertEqual(x.exchange("new", "force", *approach, "b7a8" + letter,
-                                                "h6h5", illegal, legal), [error(illegal)])
+                                                "h6h5", illegal, legal), [unknown_command(illegal)])
         self.for_each_program(test)
 
     def test_time_and_depth_limits(self):
@@ -251,7 +174,7 @@ class XboardSession(unittest.TestCase):
     def test_interrupt_is_ignored(self):
         def test(x, name):
             x.proc.send_signal(signal.SIGINT)
-            self.assertEqual(x.exchange("ping"), [error("ping")])
+            self.assertEqual(x.exchange("ping"), [unknown_command("ping")])
         self.for_each_program(test)
 
     def test_quit_and_end_of_input_end_the_program(self):

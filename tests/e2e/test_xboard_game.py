@@ -6,7 +6,7 @@ import time
 import unittest
 
 import tarn_e2e
-from test_xboard import RESULT, THINKING, XboardEngine
+from test_xboard import REPLY_TIMEOUT, RESULT, THINKING
 
 MAX_PLIES = 60
 START_CLOCK_CS = 300  # three seconds each, in centiseconds
@@ -15,7 +15,7 @@ INCREMENT_CS = 5
 
 class Player:
     def __init__(self, test, name, setup):
-        self.engine = XboardEngine(name)
+        self.engine = tarn_e2e.Xboard(name, reply_timeout=REPLY_TIMEOUT)
         test.addCleanup(self.engine.close)
         self.test = test
         self.clock_cs = START_CLOCK_CS
@@ -29,6 +29,7 @@ class Player:
         printed = []
         while True:
             line = self.engine.next_line()
+            self.test.assertIsNotNone(line, f"the program ended; it printed {printed[-3:]}")
             printed.append(line)
             if RESULT.match(line):
                 return None, printed
