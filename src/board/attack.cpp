@@ -46,24 +46,24 @@ int square_attacked(int sq, int by) {
 
 int in_check(int c) { return square_attacked(board.king_square[c], c ^ 1); }
 
+namespace {
+
+// Squares that a man of code p and colour c on sq attacks on an empty board.
+Bitboard empty_board_reach(int c, int p, int sq) {
+    if (p == PAWN) return c == WHITE ? white_pawn_targets(square_bit(sq)) : black_pawn_targets(square_bit(sq));
+    if (p == BISHOP || p == ROOK || p == QUEEN) return slider_lines(sq, p);
+    return leaper_targets(p)[sq];
+}
+
+}  // namespace
+
 bool may_give_check(Move m) {
     if (move_flags(m) & (MF_CASTLE | MF_EP)) return true;   // a second man moves or leaves
     const int c = board.side, from = move_from(m), to = move_to(m);
     const int p = move_flags(m) & MF_PROMOTE ? move_promote(m) : board.piece[from];
-    const Bitboard king = square_bit(board.king_square[c ^ 1]);
     const int k = board.king_square[c ^ 1];
-    Bitboard reach;
-    if (p == PAWN)
-        reach = c == WHITE ? white_pawn_targets(square_bit(to)) : black_pawn_targets(square_bit(to));
-    else if (p == BISHOP)
-        reach = DIAGONAL_LINES[to];
-    else if (p == ROOK)
-        reach = STRAIGHT_LINES[to];
-    else if (p == QUEEN)
-        reach = DIAGONAL_LINES[to] | STRAIGHT_LINES[to];
-    else
-        reach = leaper_targets(p)[to];
-    if (reach & king) return true;
+    if (empty_board_reach(c, p, to) & square_bit(k)) return true;
+    // A slider behind the moving man, on a line through the king.
     const Bitboard queens = board.pieces[c][QUEEN];
     if ((DIAGONAL_LINES[k] & square_bit(from)) && (DIAGONAL_LINES[k] & (board.pieces[c][BISHOP] | queens)))
         return true;

@@ -111,6 +111,12 @@ extern const char start_fen[];
 inline const Bitboard* leaper_targets(int p) {
     return (p == KNIGHT) != KNIGHTMATE ? KNIGHT_JUMP_SETS.data() : KING_STEP_SETS.data();
 }
+// Squares a slider of code p (bishop, rook or queen) reaches on an empty board.
+inline Bitboard slider_lines(int sq, int p) {
+    if (p == BISHOP) return DIAGONAL_LINES[sq];
+    if (p == ROOK) return STRAIGHT_LINES[sq];
+    return DIAGONAL_LINES[sq] | STRAIGHT_LINES[sq];
+}
 inline Bitboard all_occupied() { return board.occupied[WHITE] | board.occupied[BLACK]; }
 // Squares that the pawns of colour c attack.
 inline Bitboard pawn_targets(int c) {

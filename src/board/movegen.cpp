@@ -121,13 +121,6 @@ inline void ray_moves(int sq, int d, bool captures_only) {
     if (target) append_capture(sq, lowest_square(target));
 }
 
-// Squares a slider of code p reaches on an empty board.
-inline Bitboard slider_lines(int sq, int p) {
-    if (p == BISHOP) return DIAGONAL_LINES[sq];
-    if (p == ROOK) return STRAIGHT_LINES[sq];
-    return DIAGONAL_LINES[sq] | STRAIGHT_LINES[sq];
-}
-
 inline void slider_moves(int sq, int p, bool captures_only) {
     if (captures_only && !(slider_lines(sq, p) & board.occupied[board.xside])) return;
     if (p == QUEEN) {

@@ -21,6 +21,10 @@ void show_board();
 
 // Prints a result line when the game has ended.
 void check_result();
+// The list of moves of the game's current position, at ply 0.
+void new_position_list();
+// Plays a move of the game and announces a result if the game ended.
+void play_game_move(Move m);
 
 // Protocol loops; each runs until "quit" or the end of input.
 void xboard_loop(Input& in);

@@ -63,18 +63,6 @@ void print_changes() {
     std::printf("\n");
 }
 
-void new_position_list() {
-    board.ply = 0;
-    generate_moves();
-}
-
-// Plays a move of the game and announces a result if the game ended.
-void play_game_move(Move m) {
-    make_move(m);
-    new_position_list();
-    check_result();
-}
-
 const char* const HISTORY_FULL = "Game too long: no more moves can be played.\n";
 
 void engine_move(int& engine_side) {

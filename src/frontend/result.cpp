@@ -1,4 +1,4 @@
-// Game result detection after every move played in the game.
+// Moves played in the game, and the result check after each of them.
 #include <cstdio>
 #include "frontend.h"
 #include "../search/search.h"
@@ -28,4 +28,15 @@ void check_result() {
     } else if (board.fifty >= 100) {
         std::printf("1/2-1/2 {Draw by fifty move rule}\n");
     }
+}
+
+void new_position_list() {
+    board.ply = 0;
+    generate_moves();
+}
+
+void play_game_move(Move m) {
+    make_move(m);
+    new_position_list();
+    check_result();
 }

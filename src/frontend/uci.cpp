@@ -60,11 +60,6 @@ void set_option(std::istringstream& words) {
     if (lower(name) == "ownbook") use_book = lower(value) != "false";
 }
 
-void reset_game_list() {
-    board.ply = 0;
-    generate_moves();
-}
-
 // Plays the listed moves; stops at the first that is not legal here.
 void play_moves(std::istringstream& words) {
     std::string move;
@@ -72,7 +67,7 @@ void play_moves(std::istringstream& words) {
         if (board.hply >= GAME_CAPACITY) break;
         const int index = text_to_move(move.c_str(), true);
         if (index < 0 || !make_move(move_stack[index].move)) break;
-        reset_game_list();
+        new_position_list();
     }
 }
 
@@ -89,7 +84,7 @@ void set_position(std::istringstream& words) {
     } else {
         return;
     }
-    reset_game_list();
+    new_position_list();
     if (word == "moves") play_moves(words);
 }
 
@@ -200,7 +195,7 @@ bool handle(const std::string& line) {
     else if (command == "isready") std::printf("readyok\n");
     else if (command == "ucinewgame") {
         setup_fen(start_fen);
-        reset_game_list();
+        new_position_list();
     } else if (command == "setoption") set_option(words);
     else if (command == "position") set_position(words);
     else if (command == "go") go(words);

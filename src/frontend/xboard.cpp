@@ -15,17 +15,6 @@ struct XboardState {
     int post_mode = 0;  // run_search output mode: 0 silent, 2 thinking lines
 };
 
-void new_position_list() {
-    board.ply = 0;
-    generate_moves();
-}
-
-void play_game_move(Move m) {
-    make_move(m);
-    new_position_list();
-    check_result();
-}
-
 // The game history is full: the engine stops playing, as when it has no move.
 void engine_move(XboardState& st) {
     if (board.hply >= GAME_CAPACITY) {

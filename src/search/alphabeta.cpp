@@ -113,16 +113,16 @@ int search(int alpha, int beta, int depth, int null_ok, int pv_node) {
     for (int i = first_move[board.ply]; i < first_move[board.ply + 1]; ++i) {
         pick_move(i);
         const Move m = move_stack[i].move;
-        const int gain = futility ? capture_gain(m) : 0;
+        const bool futile = futility && futility_base + capture_gain(m) < alpha;
         // A futile move that cannot give check is passed over unsearched
         // whether it is legal or not; once a legal move and a best move are
         // known, making it would change nothing.
-        if (futility && legal && futility_base + gain < alpha && !may_give_check(m)) continue;
+        if (futile && legal && !may_give_check(m)) continue;
         if (!make_move(m)) continue;
         legal = true;
         if (best == 0) best = m;
         int score;
-        if (futility && futility_base + gain < alpha && !in_check(board.side))
+        if (futile && !in_check(board.side))
             score = alpha;   // cannot reach alpha: not searched
         else
             score = search_move(alpha, beta, depth, pv_node, found);
