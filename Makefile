@@ -38,7 +38,7 @@ $(TRAIN_BUILD)/trained: $(SOURCES)
 	  dir=$$(mktemp -d) && (cd $$dir && printf 'bench\nquit\n' | $(CURDIR)/$(TRAIN_BUILD)/$$p > /dev/null); \
 	  status=$$?; rm -rf $$dir; [ $$status -eq 0 ] || exit $$status; \
 	done
-	touch $@
+	touch $(PGO_DATA)/trained $@
 
 play: all
 	./$(BUILD)/tarn

@@ -73,18 +73,18 @@ extern EvalCacheEntry eval_cache[HAS_EVAL_CACHE ? EVAL_CACHE_SIZE : 1];
 inline EvalCacheEntry& eval_cache_entry() {
     return eval_cache[static_cast<uint32_t>(board.hash) & (EVAL_CACHE_SIZE - 1)];
 }
+// Set i of the placement as an entry keeps it.
+inline Bitboard placement_set(int i) {
+    return i < 2 ? board.occupied[i] : board.pieces[WHITE][i - 2] | board.pieces[BLACK][i - 2];
+}
 inline bool entry_matches(const EvalCacheEntry& e) {
-    if (e.sets[0] != board.occupied[WHITE] || e.sets[1] != board.occupied[BLACK] ||
-        e.side != board.side)
-        return false;
-    for (int p = 0; p < 6; ++p)
-        if (e.sets[2 + p] != (board.pieces[WHITE][p] | board.pieces[BLACK][p])) return false;
+    if (e.side != board.side) return false;
+    for (int i = 0; i < 8; ++i)
+        if (e.sets[i] != placement_set(i)) return false;
     return true;
 }
 inline void store_entry(EvalCacheEntry& e, const EvalStages& stages) {
-    e.sets[0] = board.occupied[WHITE];
-    e.sets[1] = board.occupied[BLACK];
-    for (int p = 0; p < 6; ++p) e.sets[2 + p] = board.pieces[WHITE][p] | board.pieces[BLACK][p];
+    for (int i = 0; i < 8; ++i) e.sets[i] = placement_set(i);
     e.side = static_cast<uint8_t>(board.side);
     e.stages = stages;
 }
@@ -120,7 +120,6 @@ inline int tropism_to(int p, int sq, int e) {
     }
 }
 
-inline int piece_tropism(int c, int p, int sq) { return tropism_to(p, sq, board.king_square[c ^ 1]); }
 int rook_file_bonus(int c, int sq);
 int king_safety_white(int k);
 int king_safety_black(int k);

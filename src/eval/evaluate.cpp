@@ -186,18 +186,24 @@ bool replay(const EvalStages& stages, int alpha, int beta, int& result) {
     return true;
 }
 
-}  // namespace
-
-int evaluate_terms(int alpha, int beta) {
-    ++eval_count;
+// Every term the window calls for, from cleared terms; the stages reached
+// are recorded for the cache (the lean evaluation has none to record).
+int compute(int alpha, int beta, EvalStages& stages) {
     clear_eval_terms();
     if constexpr (LEAN) {
         list_pawns();
         find_rear_pawns();
         return evaluate_lean(alpha, beta);
     }
-    EvalStages stages;
     return evaluate_full(alpha, beta, stages);
+}
+
+}  // namespace
+
+int evaluate_terms(int alpha, int beta) {
+    ++eval_count;
+    EvalStages stages;
+    return compute(alpha, beta, stages);
 }
 
 // The search meets the same positions again and again (iterations, null
@@ -209,9 +215,8 @@ int evaluate(int alpha, int beta) {
     EvalCacheEntry& entry = eval_cache_entry();
     int result;
     if (entry_matches(entry) && replay(entry.stages, alpha, beta, result)) return result;
-    clear_eval_terms();
     EvalStages stages;
-    result = evaluate_full(alpha, beta, stages);
+    result = compute(alpha, beta, stages);
     store_entry(entry, stages);
     return result;
 }

@@ -23,8 +23,9 @@ void show_board();
 void check_result();
 // The list of moves of the game's current position, at ply 0.
 void new_position_list();
-// Plays a move of the game and announces a result if the game ended.
-void play_game_move(Move m);
+// Plays a move of the game and announces a result if the game ended;
+// false, with nothing changed, when the move is not legal.
+bool play_game_move(Move m);
 
 // Protocol loops; each runs until "quit" or the end of input.
 void xboard_loop(Input& in);

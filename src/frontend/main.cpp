@@ -87,12 +87,7 @@ void user_move(const std::string& word) {
         std::printf("%s", HISTORY_FULL);
         return;
     }
-    if (index < 0 || !make_move(move_stack[index].move)) {
-        std::printf("Illegal move.\n");
-        return;
-    }
-    new_position_list();
-    check_result();
+    if (index < 0 || !play_game_move(move_stack[index].move)) std::printf("Illegal move.\n");
 }
 
 void set_position(Input& in) {
@@ -142,15 +137,9 @@ void console_loop(Input& in) {
         } else if (word == "sb") {
             set_position(in);
         } else if (word == "st") {
-            if (in.read_int(n, 0, 2000000)) {
-                time_limit_ms = n * 1000;
-                depth_limit = 32;
-            }
+            if (in.read_int(n, 0, MAX_SECONDS_PER_MOVE)) limit_time(n * 1000);
         } else if (word == "sd") {
-            if (in.read_int(n, 1, MAX_DEPTH_LIMIT)) {
-                depth_limit = n;
-                time_limit_ms = DEFAULT_TIME_LIMIT_MS;
-            }
+            if (in.read_int(n, 1, MAX_DEPTH_LIMIT)) limit_depth(n);
         } else if (word == "undo") {
             if (board.hply > 0) {
                 engine_side = EMPTY;

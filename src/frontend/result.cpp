@@ -35,8 +35,9 @@ void new_position_list() {
     generate_moves();
 }
 
-void play_game_move(Move m) {
-    make_move(m);
+bool play_game_move(Move m) {
+    if (!make_move(m)) return false;
     new_position_list();
     check_result();
+    return true;
 }

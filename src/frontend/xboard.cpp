@@ -111,22 +111,13 @@ bool do_command(const std::string& line, XboardState& st) {
     } else if (word == "black") {
         set_side_to_move(BLACK, st, word);
     } else if (word == "st") {
-        if (parse_int(args, n, 0, 2000000)) {
-            time_limit_ms = n * 1000;
-            depth_limit = 32;
-        }
+        if (parse_int(args, n, 0, MAX_SECONDS_PER_MOVE)) limit_time(n * 1000);
     } else if (word == "sd") {
-        if (parse_int(args, n, 1, MAX_DEPTH_LIMIT)) {
-            depth_limit = n;
-            time_limit_ms = DEFAULT_TIME_LIMIT_MS;
-        }
+        if (parse_int(args, n, 1, MAX_DEPTH_LIMIT)) limit_depth(n);
     } else if (word == "time") {
         // Centiseconds left on the engine's clock; a thirtieth of it per move.
         // The bound keeps n * 10 within 32 bits.
-        if (parse_int(args, n, 0, INT32_MAX / 10)) {
-            time_limit_ms = (n * 10) / 30;
-            depth_limit = 32;
-        }
+        if (parse_int(args, n, 0, INT32_MAX / 10)) limit_time((n * 10) / 30);
     } else if (word == "otim") {
     } else if (word == "go") {
         st.engine_side = board.side;

@@ -15,6 +15,11 @@ inline constexpr int DEFAULT_TIME_LIMIT_MS = 33554432;
 // Search limits, set by the front ends.
 extern int time_limit_ms;
 extern int depth_limit;
+// The console and XBoard limits: a time per move searches up to 32 plies;
+// a depth searches with the default time.
+inline constexpr int MAX_SECONDS_PER_MOVE = 2000000;
+void limit_time(int ms);
+void limit_depth(int plies);
 
 // Shared search state.
 struct Killers {

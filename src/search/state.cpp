@@ -6,6 +6,16 @@
 int time_limit_ms = DEFAULT_TIME_LIMIT_MS;
 int depth_limit = 4;
 
+void limit_time(int ms) {
+    time_limit_ms = ms;
+    depth_limit = 32;
+}
+
+void limit_depth(int plies) {
+    depth_limit = plies;
+    time_limit_ms = DEFAULT_TIME_LIMIT_MS;
+}
+
 Move pv[MAX_PLY][MAX_PLY];
 int pv_length[MAX_PLY];
 int follow_pv;
