@@ -16,7 +16,11 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 SOURCES := $(wildcard src/*.h src/*/*.h src/*/*.cpp) CMakeLists.txt
 PGO_DATA := $(CURDIR)/$(TRAIN_BUILD)/pgo-data
 
-.PHONY: all play test sanitize speed clean
+# Where "make install" puts the programs (PREFIX/bin) and the opening book
+# (PREFIX/share/tarn); DESTDIR stages the files elsewhere, as packagers do.
+PREFIX ?= /usr/local
+
+.PHONY: all play test sanitize speed clean install
 
 ifeq ($(PGO),1)
 all: $(TRAIN_BUILD)/trained
@@ -39,6 +43,9 @@ $(TRAIN_BUILD)/trained: $(SOURCES)
 	  status=$$?; rm -rf $$dir; [ $$status -eq 0 ] || exit $$status; \
 	done
 	touch $(PGO_DATA)/trained $@
+
+install: all
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 play: all
 	./$(BUILD)/tarn

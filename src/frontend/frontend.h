@@ -27,6 +27,10 @@ void new_position_list();
 // false, with nothing changed, when the move is not legal.
 bool play_game_move(Move m);
 
+// The name and version GUIs show, and the XBoard name of the variant played.
+const char* engine_name();
+const char* variant_name();
+
 // Protocol loops; each runs until "quit" or the end of input.
 void xboard_loop(Input& in);
 void uci_loop(Input& in);

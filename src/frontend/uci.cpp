@@ -23,14 +23,8 @@ bool infinite_search = false;
 constexpr int MOVE_OVERHEAD_MS = 30;
 constexpr int DEFAULT_MOVES_TO_GO = 30;
 
-const char* program_name() {
-    if constexpr (KNIGHTMATE) return "Tarn for Knightmate 1.1.06a";
-    if constexpr (LEAN) return "Tarn 1.0.01";
-    return "Tarn 1.1.02";
-}
-
 void identify() {
-    std::printf("id name %s\n", program_name());
+    std::printf("id name %s\n", engine_name());
     std::printf("id author The Tarn developers\n");
     std::printf("option name OwnBook type check default true\n");
     if constexpr (KNIGHTMATE)
@@ -262,6 +256,9 @@ void uci_loop(Input& in) {
     // Nothing carries over from an earlier session in the same process.
     deferred.clear();
     quit_requested = stop_requested = infinite_search = false;
+    // The console's prompt stands unfinished on the last line; every UCI
+    // reply must begin a line of its own.
+    std::printf("\n");
     identify();
     std::fflush(stdout);
     std::string line;

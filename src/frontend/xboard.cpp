@@ -12,8 +12,29 @@ namespace {
 
 struct XboardState {
     int engine_side = EMPTY;
-    int post_mode = 0;  // run_search output mode: 0 silent, 2 thinking lines
+    int post_mode = 0;   // run_search output mode: 0 silent, 2 thinking lines
+    int protocol = 1;    // 2 once the interface announced version 2 or later
+    bool ponder = false; // "hard": think on the opponent's time
+    // The interface's time control from "level": moves per session (0 for
+    // the whole game), base time and increment.
+    int session_moves = 0;
+    int base_ms = 0;
+    int increment_ms = 0;
 };
+
+constexpr int FIRST_FEATURE_PROTOCOL = 2;
+
+std::string first_word(const std::string& line, size_t& end) {
+    const char* const blanks = " \t\r\n\v\f";
+    const size_t begin = line.find_first_not_of(blanks);
+    if (begin == std::string::npos) {
+        end = line.size();
+        return std::string();
+    }
+    end = line.find_first_of(blanks, begin);
+    if (end == std::string::npos) end = line.size();
+    return line.substr(begin, end - begin);
+}
 
 // The game history is full: the engine stops playing, as when it has no move.
 void engine_move(XboardState& st) {
@@ -78,16 +99,82 @@ void interface_move(const std::string& line, const std::string& word) {
     check_result();
 }
 
-std::string first_word(const std::string& line, size_t& end) {
-    const char* const blanks = " \t\r\n\v\f";
-    const size_t begin = line.find_first_not_of(blanks);
-    if (begin == std::string::npos) {
-        end = line.size();
-        return std::string();
+// What the engine can do, told once to an interface of protocol 2: moves in
+// coordinates, positions by FEN, the clocks, and no signals.
+void announce_features() {
+    std::printf("feature myname=\"%s\" setboard=1 ping=1 playother=1 colors=0 sigint=0"
+                " sigterm=0 reuse=1 time=1 draw=0 san=0 variants=\"%s\" done=1\n",
+                engine_name(), variant_name());
+}
+
+void set_up_position(const char* args) {
+    std::string fen = args;
+    const size_t begin = fen.find_first_not_of(" \t");
+    const size_t end = fen.find_last_not_of(" \t\r\n");
+    fen = begin == std::string::npos ? std::string() : fen.substr(begin, end - begin + 1);
+    if (!setup_fen(fen.c_str())) {
+        std::printf("tellusererror Illegal position: %s\n", fen_error);
+        return;
     }
-    end = line.find_first_of(blanks, begin);
-    if (end == std::string::npos) end = line.size();
-    return line.substr(begin, end - begin);
+    new_position_list();
+}
+
+// "level MPS BASE INC": BASE is minutes or minutes:seconds, INC seconds.
+void read_level(const char* args, XboardState& st) {
+    int moves = 0, minutes = 0, seconds = 0;
+    double increment = 0;
+    if (std::sscanf(args, "%d %d:%d %lf", &moves, &minutes, &seconds, &increment) == 4 ||
+        (seconds = 0, std::sscanf(args, "%d %d %lf", &moves, &minutes, &increment) == 3)) {
+        st.session_moves = moves < 0 ? 0 : moves;
+        st.base_ms = (minutes * 60 + seconds) * 1000;
+        st.increment_ms = static_cast<int>(increment * 1000);
+    } else {
+        std::printf("Error (bad time control): level%s\n", args);
+    }
+}
+
+// The commands of protocol 2 that need no search running; false when the
+// word is none of them.
+bool protocol2_command(const std::string& word, const char* args, XboardState& st) {
+    if (word == "ping") {
+        std::printf("pong%s\n", args);
+    } else if (word == "setboard") {
+        set_up_position(args);
+    } else if (word == "variant") {
+        size_t end = 0;
+        const std::string name = first_word(args, end);
+        if (name != variant_name()) std::printf("Error (unsupported variant): %s\n", name.c_str());
+    } else if (word == "level") {
+        read_level(args, st);
+    } else if (word == "result") {
+        st.engine_side = EMPTY;
+    } else if (word == "playother") {
+        st.engine_side = board.xside;
+    } else if (word == "hard") {
+        st.ponder = true;
+    } else if (word == "easy") {
+        st.ponder = false;
+    } else if (word == "accepted" || word == "rejected" || word == "computer" ||
+               word == "random" || word == "name" || word == "rating" || word == "ics" ||
+               word == "?") {
+        // Nothing to do: there is no search to cut short, and the engine plays
+        // alike against anyone.
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// "protover N": version 2 and later bring the feature list; an earlier
+// version is no command.
+void announce_protocol(const char* args, const std::string& word, XboardState& st) {
+    int version = 0;
+    if (!parse_int(args, version, 0, 1000) || version < FIRST_FEATURE_PROTOCOL) {
+        std::printf("Error (unknown command): %s\n", word.c_str());
+        return;
+    }
+    st.protocol = version;
+    announce_features();
 }
 
 // Carries out one command line; false when XBoard mode ends.
@@ -131,6 +218,9 @@ bool do_command(const std::string& line, XboardState& st) {
         st.post_mode = 2;
     } else if (word == "nopost") {
         st.post_mode = 0;
+    } else if (word == "protover") {
+        announce_protocol(args, word, st);
+    } else if (st.protocol >= FIRST_FEATURE_PROTOCOL && protocol2_command(word, args, st)) {
     } else {
         interface_move(line, word);
     }
