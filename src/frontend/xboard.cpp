@@ -36,6 +36,27 @@ std::string first_word(const std::string& line, size_t& end) {
     return line.substr(begin, end - begin);
 }
 
+// Interfaces of protocol 2 name the knightmate commoner "M" (mann), the
+// letter N being free for a knight; protocol 1 sees the program's own "N".
+bool mann_letters(const XboardState& st) { return KNIGHTMATE && st.protocol >= 2; }
+
+const char* interface_text(Move m, const XboardState& st) {
+    static std::string text;
+    text = move_to_text(m);
+    if (mann_letters(st) && text.size() == 5 && text[4] == 'n') text[4] = 'm';
+    return text.c_str();
+}
+
+std::string program_text(const std::string& text, const XboardState& st) {
+    std::string own = text;
+    if (!mann_letters(st)) return own;
+    for (char& ch : own) {
+        if (ch == 'm') ch = 'n';
+        else if (ch == 'M') ch = 'N';
+    }
+    return own;
+}
+
 // The game history is full: the engine stops playing, as when it has no move.
 void engine_move(XboardState& st) {
     if (board.hply >= GAME_CAPACITY) {
@@ -47,7 +68,7 @@ void engine_move(XboardState& st) {
         st.engine_side = EMPTY;
         return;
     }
-    std::printf("move %s\n", move_to_text(pv[0][0]));
+    std::printf("move %s\n", interface_text(pv[0][0], st));
     play_game_move(pv[0][0]);
 }
 
@@ -77,15 +98,15 @@ void take_back_moves(int count) {
     new_position_list();
 }
 
-void show_hint() {
+void show_hint(const XboardState& st) {
     run_search(0);
-    if (pv[0][0] != 0) std::printf("Hint: %s\n", move_to_text(pv[0][0]));
+    if (pv[0][0] != 0) std::printf("Hint: %s\n", interface_text(pv[0][0], st));
 }
 
 // The interface's move: the whole line is read as coordinate notation, a
 // lower-case promotion letter naming its piece as the protocol writes it.
-void interface_move(const std::string& line, const std::string& word) {
-    const int index = text_to_move(line.c_str(), true);
+void interface_move(const std::string& line, const std::string& word, const XboardState& st) {
+    const int index = text_to_move(program_text(line, st).c_str(), true);
     if (index < 0 || !make_move(move_stack[index].move)) {
         std::printf("Error (unknown command): %s\n", word.c_str());
         return;
@@ -107,8 +128,8 @@ void announce_features() {
                 engine_name(), variant_name());
 }
 
-void set_up_position(const char* args) {
-    std::string fen = args;
+void set_up_position(const char* args, const XboardState& st) {
+    std::string fen = program_text(args, st);
     const size_t begin = fen.find_first_not_of(" \t");
     const size_t end = fen.find_last_not_of(" \t\r\n");
     fen = begin == std::string::npos ? std::string() : fen.substr(begin, end - begin + 1);
@@ -139,7 +160,7 @@ bool protocol2_command(const std::string& word, const char* args, XboardState& s
     if (word == "ping") {
         std::printf("pong%s\n", args);
     } else if (word == "setboard") {
-        set_up_position(args);
+        set_up_position(args, st);
     } else if (word == "variant") {
         size_t end = 0;
         const std::string name = first_word(args, end);
@@ -209,7 +230,7 @@ bool do_command(const std::string& line, XboardState& st) {
     } else if (word == "go") {
         st.engine_side = board.side;
     } else if (word == "hint") {
-        show_hint();
+        show_hint(st);
     } else if (word == "undo") {
         take_back_moves(1);
     } else if (word == "remove") {
@@ -222,7 +243,7 @@ bool do_command(const std::string& line, XboardState& st) {
         announce_protocol(args, word, st);
     } else if (st.protocol >= FIRST_FEATURE_PROTOCOL && protocol2_command(word, args, st)) {
     } else {
-        interface_move(line, word);
+        interface_move(line, word, st);
     }
     return true;
 }

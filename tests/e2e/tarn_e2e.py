@@ -112,6 +112,35 @@ class Xboard(Process):
         return printed
 
 
+class Xboard2(Process):
+    """A program in XBoard protocol 2: it has told its features, and a "ping"
+    marks the end of the output of the commands sent before it."""
+
+    def __init__(self, name, reply_timeout=120):
+        super().__init__([program(name)], cwd=tempfile.mkdtemp(prefix="tarn-xboard-"),
+                         reply_timeout=reply_timeout)
+        self.pings = 0
+        self.send("xboard", "protover 2")
+        self.features = None
+        while self.features is None:
+            line = self.next_line()
+            if line is None:
+                raise AssertionError("the program ended before its features")
+            if line.startswith("feature "):
+                self.features = line
+
+    def exchange(self, *commands):
+        """Sends the commands and returns every line they printed."""
+        self.pings += 1
+        self.send(*commands, f"ping {self.pings}")
+        printed = []
+        while (line := self.next_line()) != f"pong {self.pings}":
+            if line is None:
+                raise AssertionError(f"the program ended after {commands[-3:]}")
+            printed.append(line)
+        return printed
+
+
 def main():
     """Runs the unittest cases of the calling script."""
     unittest.main(argv=[sys.argv[0]], verbosity=2)

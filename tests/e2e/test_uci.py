@@ -54,7 +54,9 @@ class Session(unittest.TestCase):
         for name in PROGRAMS:
             out, rc = run(name, "uci\nisready\nquit\nd\n")
             self.assertEqual(rc, 0)
-            lines = out.split("TARN> ", 1)[1].splitlines()
+            # The prompt printed before "uci" is ended before the first reply.
+            self.assertIn("TARN> \nid name", out)
+            lines = out.split("TARN> \n", 1)[1].splitlines()
             expected = [f"id name {names[name]}", "id author The Tarn developers",
                         "option name OwnBook type check default true"]
             if name == "tarn_knightmate":
