@@ -26,6 +26,9 @@ void new_position_list();
 // Plays a move of the game and announces a result if the game ended;
 // false, with nothing changed, when the move is not legal.
 bool play_game_move(Move m);
+// reply when it is a legal answer to first in the current position, else 0;
+// the position is left as it was. The engine ponders on such a reply.
+Move legal_reply(Move first, Move reply);
 
 // The name and version GUIs show, and the XBoard name of the variant played.
 const char* engine_name();

@@ -41,3 +41,17 @@ bool play_game_move(Move m) {
     check_result();
     return true;
 }
+
+Move legal_reply(Move first, Move reply) {
+    if (reply == 0 || board.hply + 2 > GAME_CAPACITY || !make_move(first)) return 0;
+    generate_moves();
+    bool legal = false;
+    for (int i = first_move[board.ply]; i < first_move[board.ply + 1] && !legal; ++i) {
+        if (move_stack[i].move != reply || !make_move(reply)) continue;
+        take_back();
+        legal = true;
+    }
+    take_back();
+    new_position_list();
+    return legal ? reply : 0;
+}

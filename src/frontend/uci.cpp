@@ -17,16 +17,30 @@ Input* uci_input = nullptr;
 std::deque<std::string> deferred;
 bool quit_requested = false;
 bool stop_requested = false;
+// "go infinite" and "go ponder" answer only after "stop" (or "ponderhit").
 bool infinite_search = false;
+bool pondering = false;
+// The budget a ponder search gets from the moment of "ponderhit".
+int ponder_budget_ms = 0;
 
 // Time kept back for the engine's own overhead and the GUI's latency.
-constexpr int MOVE_OVERHEAD_MS = 30;
+constexpr int DEFAULT_MOVE_OVERHEAD_MS = 30;
+constexpr int MAX_MOVE_OVERHEAD_MS = 5000;
+int move_overhead_ms = DEFAULT_MOVE_OVERHEAD_MS;
 constexpr int DEFAULT_MOVES_TO_GO = 30;
+constexpr int MAX_HASH_MIB = 32768;
 
 void identify() {
     std::printf("id name %s\n", engine_name());
     std::printf("id author The Tarn developers\n");
     std::printf("option name OwnBook type check default true\n");
+    if constexpr (HAS_TT) {
+        std::printf("option name Hash type spin default %d min 1 max %d\n", DEFAULT_TT_MIB, MAX_HASH_MIB);
+        std::printf("option name Clear Hash type button\n");
+    }
+    std::printf("option name Ponder type check default false\n");
+    std::printf("option name Move Overhead type spin default %d min 0 max %d\n",
+                DEFAULT_MOVE_OVERHEAD_MS, MAX_MOVE_OVERHEAD_MS);
     if constexpr (KNIGHTMATE)
         std::printf("option name UCI_Variant type combo default knightmate var knightmate\n");
     std::printf("uciok\n");
@@ -51,7 +65,18 @@ void set_option(std::istringstream& words) {
         if (!target.empty()) target += ' ';
         target += word;
     }
-    if (lower(name) == "ownbook") use_book = lower(value) != "false";
+    name = lower(name);
+    int n = 0;
+    if (name == "ownbook") {
+        use_book = lower(value) != "false";
+    } else if (HAS_TT && name == "hash" && parse_int(value.c_str(), n, 1, MAX_HASH_MIB)) {
+        if (!resize_tt(n)) std::printf("info string Not enough memory for %d MiB of hash\n", n);
+    } else if (HAS_TT && name == "clear hash") {
+        clear_tt();
+    } else if (name == "move overhead" && parse_int(value.c_str(), n, 0, MAX_MOVE_OVERHEAD_MS)) {
+        move_overhead_ms = n;
+    }
+    // "Ponder" only tells that the GUI may send "go ponder": nothing to keep.
 }
 
 // Plays the listed moves; stops at the first that is not legal here.
@@ -99,6 +124,7 @@ struct GoParams {
     int wtime = -1, btime = -1, winc = 0, binc = 0, movestogo = 0;
     int movetime = -1, depth = -1, nodes = -1, perft = -1;
     bool infinite = false;
+    bool ponder = false;
 };
 
 GoParams parse_go(std::istringstream& words) {
@@ -120,6 +146,7 @@ GoParams parse_go(std::istringstream& words) {
         else if (word == "nodes") number(p.nodes, 1, BIG);
         else if (word == "perft") number(p.perft, 1, 20);
         else if (word == "infinite") p.infinite = true;
+        else if (word == "ponder") p.ponder = true;
     }
     return p;
 }
@@ -129,7 +156,7 @@ GoParams parse_go(std::istringstream& words) {
 int clock_budget(int time_left, int increment, int moves_to_go) {
     const int moves = moves_to_go > 0 ? moves_to_go : DEFAULT_MOVES_TO_GO;
     long long budget = time_left / moves + increment * 3LL / 4;
-    const long long ceiling = time_left - MOVE_OVERHEAD_MS - time_left / 20;
+    const long long ceiling = time_left - move_overhead_ms - time_left / 20;
     if (budget > ceiling) budget = ceiling;
     return budget < 1 ? 1 : static_cast<int>(budget);
 }
@@ -141,24 +168,50 @@ void set_limits(const GoParams& p) {
     const int time_left = board.side == WHITE ? p.wtime : p.btime;
     const int increment = board.side == WHITE ? p.winc : p.binc;
     if (p.movetime >= 0) {
-        const int t = p.movetime - MOVE_OVERHEAD_MS;
+        const int t = p.movetime - move_overhead_ms;
         time_limit_ms = t < 1 ? 1 : t;
     } else if (time_left >= 0) {
         time_limit_ms = clock_budget(time_left, increment, p.movestogo);
     }
-    if (p.infinite) time_limit_ms = 2000000000;
+    if (p.infinite) time_limit_ms = INFINITE_TIME_MS;
 }
 
-// Waits for "stop" (or "quit") after an infinite search ended by itself.
+// Waits for "stop", "ponderhit" or "quit" after a search that was not to
+// answer by itself (infinite, or pondering) ended by itself.
 void wait_for_stop() {
     std::string line;
-    while (!stop_requested && !quit_requested) {
+    while (!stop_requested && !quit_requested && (infinite_search || pondering)) {
         if (!uci_input->read_line(line)) {
             quit_requested = true;
             return;
         }
         uci_poll_line(line);
     }
+}
+
+// Nodes, time and speed of the whole search, then the move and the reply
+// the engine expects, on which the GUI may let it ponder.
+void answer_best_move() {
+    if (!move_from_book) {
+        const int64_t elapsed = get_ms() - start_ms;
+        const unsigned long long nodes = static_cast<unsigned long long>(node_count);
+        const unsigned long long nps =
+            elapsed > 0 ? nodes * 1000 / static_cast<unsigned long long>(elapsed) : nodes;
+        std::printf("info depth %d nodes %llu time %lld nps %llu\n", completed_depth, nodes,
+                    static_cast<long long>(elapsed), nps);
+    }
+    const Move best = pv[0][0];
+    if (best == 0) {
+        std::printf("bestmove 0000\n");
+    } else {
+        // The second move of the line; after an unfinished iteration it may be
+        // that of the last finished one, still a reply the search expected.
+        const Move reply = move_from_book ? 0 : legal_reply(best, pv[0][1]);
+        std::printf("bestmove %s", move_to_text(best));
+        if (reply != 0) std::printf(" ponder %s", move_to_text(reply));
+        std::printf("\n");
+    }
+    std::fflush(stdout);
 }
 
 void go(std::istringstream& words) {
@@ -171,13 +224,22 @@ void go(std::istringstream& words) {
     stop_requested = false;
     stop_request = 0;
     infinite_search = p.infinite;
+    pondering = p.ponder;
+    if (pondering) {
+        ponder_budget_ms = time_limit_ms;
+        time_limit_ms = INFINITE_TIME_MS;
+    }
+    // A search that waits for "stop" shows the GUI its analysis, so it
+    // searches even where the book has a move.
+    const int book_setting = use_book;
+    if (infinite_search || pondering) use_book = 0;
     board.ply = 0;
     run_search(3);
-    if (infinite_search) wait_for_stop();
-    infinite_search = false;
+    use_book = book_setting;
+    wait_for_stop();
+    infinite_search = pondering = false;
     node_limit = 0;
-    std::printf("bestmove %s\n", pv[0][0] != 0 ? move_to_text(pv[0][0]) : "0000");
-    std::fflush(stdout);
+    answer_best_move();
 }
 
 // Handles one line; false when the loop is to end.
@@ -215,7 +277,14 @@ void uci_poll_line(const std::string& line) {
         quit_requested = true;
         stop_requested = true;
         request_stop();
-    } else if (command != "ponderhit") {
+    } else if (command == "ponderhit") {
+        // The GUI's guess came true: pondering becomes the search of the
+        // engine's move, with the budget of the clock it was given.
+        if (pondering) {
+            pondering = false;
+            budget_from_now(ponder_budget_ms);
+        }
+    } else {
         deferred.push_back(line);
     }
 }
@@ -255,7 +324,7 @@ void uci_loop(Input& in) {
     uci_active = true;
     // Nothing carries over from an earlier session in the same process.
     deferred.clear();
-    quit_requested = stop_requested = infinite_search = false;
+    quit_requested = stop_requested = infinite_search = pondering = false;
     // The console's prompt stands unfinished on the last line; every UCI
     // reply must begin a line of its own.
     std::printf("\n");

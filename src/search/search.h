@@ -20,6 +20,11 @@ extern int depth_limit;
 inline constexpr int MAX_SECONDS_PER_MOVE = 2000000;
 void limit_time(int ms);
 void limit_depth(int plies);
+// A budget without end, for analysis and pondering.
+inline constexpr int INFINITE_TIME_MS = 2000000000;
+// Gives the running search ms milliseconds from now (a ponder hit turns
+// pondering into the search of the engine's move).
+void budget_from_now(int ms);
 
 // Shared search state.
 struct Killers {
@@ -67,6 +72,8 @@ void update_pv(Move m);
 // Driver and searches. Output modes: 0 silent, 1 console table, 2 XBoard,
 // 3 UCI info lines.
 void run_search(int mode);
+// The last run_search took its move from the book, without a search.
+extern bool move_from_book;
 int search_root(int alpha, int beta, int depth, int mode);
 void print_thinking(int mode, int depth, int score);
 int search(int alpha, int beta, int depth, int null_ok, int pv_node);
@@ -97,8 +104,15 @@ struct TTEntry {
     uint8_t to;
     uint8_t bound;
 };
-extern TTEntry tt[HAS_TT ? TT_SIZE : 1];
+extern TTEntry* tt;
 int tt_index(int32_t key);
+// The table's size in MiB (TT_SIZE entries unless resized). resize_tt takes
+// the largest power of two of entries that fits in mib MiB and empties the
+// table; false, with the table kept, when the memory cannot be had.
+inline constexpr int DEFAULT_TT_MIB = static_cast<int>(TT_SIZE * sizeof(TTEntry) >> 20);
+int tt_size_mib();
+bool resize_tt(int mib);
+void clear_tt();
 // Probe of a non-PV node: narrows the window; returns 1 when the entry ends
 // the node, with the score to return in score.
 int tt_probe(int slot, int depth, int& alpha, int& beta, int& score);

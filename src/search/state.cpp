@@ -49,6 +49,12 @@ void check_time() {
 
 void request_stop() { stop_request = 1; }
 
+void budget_from_now(int ms) {
+    const int64_t now = get_ms();
+    stop_ms = now + ms;
+    if constexpr (HAS_SOFT_TIME) soft_stop_ms = now + static_cast<int64_t>(ms) * 8 / 10;
+}
+
 void enter_node() {
     ++node_count;
     if ((node_count & 1023) == 0) check_time();

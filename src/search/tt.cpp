@@ -1,14 +1,19 @@
 // The transposition table: one fixed array addressed by the position key.
+#include <cstring>
+#include <cstdlib>
 #include "search.h"
 
-TTEntry tt[HAS_TT ? TT_SIZE : 1];
-
-int tt_index(int32_t key) {
-    const int r = key % TT_SIZE;   // takes the key's sign
-    return r < 0 ? -r : r;
-}
-
 namespace {
+
+// The table of the default size is static; another size chosen by the
+// interface lives on the heap.
+TTEntry default_table[HAS_TT ? TT_SIZE : 1];
+TTEntry* heap_table = nullptr;
+uint32_t tt_entries = HAS_TT ? TT_SIZE : 1;
+uint32_t tt_mask = tt_entries - 1;
+
+constexpr long long MIB = 1 << 20;
+
 
 // The knightmate table also demands the second key before trusting a score.
 inline bool same_position(const TTEntry& e) {
@@ -20,6 +25,44 @@ inline bool same_position(const TTEntry& e) {
 }
 
 }  // namespace
+
+TTEntry* tt = default_table;
+
+// The slot is the magnitude of the key modulo the table size, as the sign
+// of a signed remainder would give it.
+int tt_index(int32_t key) {
+    const uint32_t magnitude = key < 0 ? 0u - static_cast<uint32_t>(key) : static_cast<uint32_t>(key);
+    return static_cast<int>(magnitude & tt_mask);
+}
+
+int tt_size_mib() { return static_cast<int>(tt_entries * sizeof(TTEntry) / MIB); }
+
+bool resize_tt(int mib) {
+    if constexpr (!HAS_TT) return false;
+    // The largest power of two of entries that fits, at least one.
+    uint32_t entries = 1;
+    while (entries < (1u << 31) && 2LL * entries * static_cast<long long>(sizeof(TTEntry)) <= mib * MIB)
+        entries *= 2;
+    if (entries == tt_entries) {
+        clear_tt();
+        return true;
+    }
+    TTEntry* table = default_table;
+    if (entries != TT_SIZE) {
+        // Zeroed pages from the system: nothing is touched before use.
+        table = static_cast<TTEntry*>(std::calloc(entries, sizeof(TTEntry)));
+        if (!table) return false;
+    }
+    std::free(heap_table);
+    heap_table = table == default_table ? nullptr : table;
+    tt = table;
+    tt_entries = entries;
+    tt_mask = entries - 1;
+    if (table == default_table) clear_tt();
+    return true;
+}
+
+void clear_tt() { std::memset(static_cast<void*>(tt), 0, tt_entries * sizeof(TTEntry)); }
 
 int tt_probe(int slot, int depth, int& alpha, int& beta, int& score) {
     const TTEntry& e = tt[slot];
