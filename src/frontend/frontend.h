@@ -39,6 +39,11 @@ void xboard_loop(Input& in);
 void uci_loop(Input& in);
 void run_bench();
 
+// XBoard mode's side of a running search, in protocol 2 only: lines that
+// arrive are read without blocking when the clock is polled.
+extern bool xboard_reads_during_search;
+void xboard_poll();
+
 // UCI mode's side of a running search: lines that arrive are read without
 // blocking when the clock is polled, and each iteration is reported.
 extern bool uci_active;

@@ -3,9 +3,12 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <deque>
+#include <initializer_list>
 #include <string>
 #include "frontend.h"
 #include "input.h"
+#include "../eval/eval.h"
 #include "../search/search.h"
 
 namespace {
@@ -20,7 +23,30 @@ struct XboardState {
     int session_moves = 0;
     int base_ms = 0;
     int increment_ms = 0;
+    bool analyzing = false;     // "analyze" until "exit"
+    bool analysis_due = false;  // the position has changed since the last analysis
+    bool quit = false;
+    // Pondering: the reply the engine expects and thinks on, whether it came
+    // ("ponder hit"), whether other input cut the thinking short, and the
+    // budget from the latest "time" for when the guess comes true.
+    Move ponder_guess = 0;
+    std::string guess_text;
+    bool ponder_hit = false;
+    bool ponder_aborted = false;
+    int ponder_budget_ms = -1;
+    // A command that makes the move being searched for unwanted ("new",
+    // "force", ...) came during the search.
+    bool discard_move = false;
 };
+
+// What a search running in XBoard mode is for; the input read meanwhile is
+// handled accordingly.
+enum class Thinking { IDLE, OWN_MOVE, PONDER, ANALYSIS };
+Thinking thinking = Thinking::IDLE;
+XboardState* session = nullptr;
+Input* xboard_input = nullptr;
+// Lines read during a search that wait for its end.
+std::deque<std::string> deferred;
 
 constexpr int FIRST_FEATURE_PROTOCOL = 2;
 
@@ -57,19 +83,88 @@ std::string program_text(const std::string& text, const XboardState& st) {
     return own;
 }
 
-// The game history is full: the engine stops playing, as when it has no move.
-void engine_move(XboardState& st) {
-    if (board.hply >= GAME_CAPACITY) {
-        st.engine_side = EMPTY;
-        return;
-    }
-    run_search(st.post_mode);
+// The search runs with its purpose known to the input handler.
+void search_for(Thinking purpose, int mode) {
+    thinking = purpose;
+    stop_request = 0;
+    run_search(mode);
+    thinking = Thinking::IDLE;
+}
+
+// Plays the move the search left, keeping in mind the reply it expects for
+// pondering.
+void play_searched_move(XboardState& st) {
     if (pv[0][0] == 0) {
         st.engine_side = EMPTY;
         return;
     }
-    std::printf("move %s\n", interface_text(pv[0][0], st));
-    play_game_move(pv[0][0]);
+    const Move best = pv[0][0];
+    st.ponder_guess = st.ponder && !move_from_book ? legal_reply(best, pv[0][1]) : 0;
+    std::printf("move %s\n", interface_text(best, st));
+    play_game_move(best);
+}
+
+// The game history is full: the engine stops playing, as when it has no move.
+void engine_move(XboardState& st) {
+    st.ponder_guess = 0;
+    if (board.hply >= GAME_CAPACITY) {
+        st.engine_side = EMPTY;
+        return;
+    }
+    st.discard_move = false;
+    search_for(Thinking::OWN_MOVE, st.post_mode);
+    if (st.discard_move) return;
+    play_searched_move(st);
+}
+
+// A search that runs until the interface ends it: no budget, no book.
+void search_without_end(Thinking purpose, int mode, int depth) {
+    const int saved_time = time_limit_ms, saved_depth = depth_limit, saved_book = use_book;
+    time_limit_ms = INFINITE_TIME_MS;
+    depth_limit = depth;
+    use_book = 0;
+    search_for(purpose, mode);
+    time_limit_ms = saved_time;
+    depth_limit = saved_depth;
+    use_book = saved_book;
+}
+
+void analyse(XboardState& st) {
+    st.analysis_due = false;
+    search_without_end(Thinking::ANALYSIS, 2, MAX_DEPTH_LIMIT);
+}
+
+void handle_line_during_search(const std::string& line);
+
+// Thinks on the opponent's time about the position after the expected
+// reply. When the reply comes the search goes on as the engine's own;
+// anything else takes the guess back and is then carried out.
+void ponder(XboardState& st) {
+    const Move guess = st.ponder_guess;
+    st.ponder_guess = 0;
+    st.guess_text = interface_text(guess, st);
+    st.ponder_hit = st.ponder_aborted = st.discard_move = false;
+    st.ponder_budget_ms = -1;
+    make_move(guess);
+    new_position_list();
+    search_without_end(Thinking::PONDER, st.post_mode, depth_limit);
+    // The search may end by itself (a mate, the depth limit) before the
+    // opponent has moved: then wait for the move.
+    thinking = Thinking::PONDER;
+    std::string line;
+    while (!st.ponder_hit && !st.ponder_aborted && !st.quit) {
+        std::fflush(stdout);
+        if (!xboard_input->read_line(line)) st.quit = true;
+        else handle_line_during_search(line);
+    }
+    thinking = Thinking::IDLE;
+    if (st.ponder_hit && !st.quit) {
+        check_result();
+        if (!st.discard_move) play_searched_move(st);
+        return;
+    }
+    take_back();
+    new_position_list();
 }
 
 // The side to move changes while the position stays; the key must follow,
@@ -123,9 +218,9 @@ void interface_move(const std::string& line, const std::string& word, const Xboa
 // What the engine can do, told once to an interface of protocol 2: moves in
 // coordinates, positions by FEN, the clocks, and no signals.
 void announce_features() {
-    std::printf("feature myname=\"%s\" setboard=1 ping=1 playother=1 colors=0 sigint=0"
-                " sigterm=0 reuse=1 time=1 draw=0 san=0 variants=\"%s\" done=1\n",
-                engine_name(), variant_name());
+    std::printf("feature myname=\"%s\" setboard=1 ping=1 playother=1 analyze=1 colors=0"
+                " sigint=0 sigterm=0 reuse=1 time=1 draw=0 san=0 memory=%d variants=\"%s\""
+                " done=1\n", engine_name(), HAS_TT ? 1 : 0, variant_name());
 }
 
 void set_up_position(const char* args, const XboardState& st) {
@@ -154,6 +249,23 @@ void read_level(const char* args, XboardState& st) {
     }
 }
 
+// "stat01: time nodes depth moves-left moves-total" of the analysis.
+void print_analysis_status() {
+    std::printf("stat01: %d %llu %d 0 0\n", static_cast<int>((get_ms() - start_ms) / 10),
+                static_cast<unsigned long long>(node_count), completed_depth);
+}
+
+// "memory N": megabytes for all tables; the transposition table gets what
+// the fixed tables of the evaluation leave.
+void set_memory(const char* args) {
+    int mib = 0;
+    if (!HAS_TT || !parse_int(args, mib, 0, INT32_MAX)) return;
+    constexpr int MIB = 1 << 20;
+    const int fixed = static_cast<int>((sizeof pawn_hash_table + sizeof eval_cache) / MIB);
+    const int table = mib - fixed < 1 ? 1 : mib - fixed;
+    if (!resize_tt(table)) std::printf("Error (not enough memory): memory %d\n", mib);
+}
+
 // The commands of protocol 2 that need no search running; false when the
 // word is none of them.
 bool protocol2_command(const std::string& word, const char* args, XboardState& st) {
@@ -175,11 +287,20 @@ bool protocol2_command(const std::string& word, const char* args, XboardState& s
         st.ponder = true;
     } else if (word == "easy") {
         st.ponder = false;
+    } else if (word == "analyze") {
+        st.analyzing = st.analysis_due = true;
+        st.engine_side = EMPTY;
+    } else if (word == "exit") {
+        st.analyzing = false;
+    } else if (word == ".") {
+        if (st.analyzing) print_analysis_status();
+    } else if (word == "memory") {
+        set_memory(args);
     } else if (word == "accepted" || word == "rejected" || word == "computer" ||
                word == "random" || word == "name" || word == "rating" || word == "ics" ||
                word == "?") {
-        // Nothing to do: there is no search to cut short, and the engine plays
-        // alike against anyone.
+        // Nothing to do: no search runs that "?" could cut short, and the
+        // engine plays alike against anyone.
     } else {
         return false;
     }
@@ -195,8 +316,20 @@ void announce_protocol(const char* args, const std::string& word, XboardState& s
         return;
     }
     st.protocol = version;
+    xboard_reads_during_search = true;
     announce_features();
 }
+
+bool is_word(const std::string& word, std::initializer_list<const char*> words) {
+    for (const char* w : words)
+        if (word == w) return true;
+    return false;
+}
+
+// Commands that leave the game and the engine's task as they are.
+constexpr std::initializer_list<const char*> KEEPS_THE_GAME = {
+    "ping", "time", "otim", "post", "nopost", "hard", "accepted", "rejected", "computer",
+    "name", "rating", "level", "."};
 
 // Carries out one command line; false when XBoard mode ends.
 bool do_command(const std::string& line, XboardState& st) {
@@ -205,6 +338,8 @@ bool do_command(const std::string& line, XboardState& st) {
     if (word.empty()) return true;
     const char* const args = line.c_str() + word_end;
     int n = 0;
+    // The expected reply stays worth pondering only while the game stands.
+    if (!is_word(word, KEEPS_THE_GAME)) st.ponder_guess = 0;
     if (word == "xboard") {
     } else if (word == "new") {
         setup_fen(start_fen);
@@ -245,25 +380,107 @@ bool do_command(const std::string& line, XboardState& st) {
     } else {
         interface_move(line, word, st);
     }
+    if (st.analyzing && word != ".") st.analysis_due = true;
+    return true;
+}
+
+// A line that arrived while the engine thinks. "?" moves now, "quit" ends,
+// "ping" is answered at once unless a move is owed first, "." reports on
+// the analysis; the opponent's move ends pondering, as a hit or a miss.
+// Everything else waits for the search, which it ends where the position
+// or the task changes.
+void handle_line_during_search(const std::string& line) {
+    XboardState& st = *session;
+    size_t word_end = 0;
+    const std::string word = first_word(line, word_end);
+    const char* const args = line.c_str() + word_end;
+    if (word.empty()) return;
+    if (word == "quit") {
+        st.quit = true;
+        request_stop();
+    } else if (word == "?") {
+        if (thinking == Thinking::OWN_MOVE) request_stop();
+    } else if (word == "ping" && thinking != Thinking::OWN_MOVE) {
+        std::printf("pong%s\n", args);
+    } else if (word == ".") {
+        if (thinking == Thinking::ANALYSIS) print_analysis_status();
+    } else if (thinking == Thinking::ANALYSIS) {
+        deferred.push_back(line);
+        request_stop();
+    } else if (thinking == Thinking::PONDER) {
+        int centiseconds = 0;
+        if (word == "time" && parse_int(args, centiseconds, 0, INT32_MAX / 10))
+            st.ponder_budget_ms = (centiseconds * 10) / 30;
+        if (is_word(word, KEEPS_THE_GAME)) {
+            deferred.push_back(line);
+        } else if (!st.ponder_hit && program_text(word, st) == program_text(st.guess_text, st)) {
+            st.ponder_hit = true;
+            thinking = Thinking::OWN_MOVE;
+            budget_from_now(st.ponder_budget_ms >= 0 ? st.ponder_budget_ms : time_limit_ms);
+        } else {
+            st.ponder_aborted = true;
+            deferred.push_back(line);
+            request_stop();
+        }
+    } else {
+        if (is_word(word, {"new", "force", "result", "setboard", "undo", "remove", "analyze",
+                           "playother", "exit"})) {
+            st.discard_move = true;
+            request_stop();
+        }
+        deferred.push_back(line);
+    }
+    std::fflush(stdout);
+}
+
+bool next_line(Input& in, std::string& line) {
+    if (deferred.empty()) return in.read_line(line);
+    line = deferred.front();
+    deferred.pop_front();
     return true;
 }
 
 }  // namespace
 
+bool xboard_reads_during_search = false;
+
+void xboard_poll() {
+    if (!xboard_input || thinking == Thinking::IDLE) return;
+    std::string line;
+    while (xboard_input->input_pending()) {
+        if (!xboard_input->read_line(line)) {
+            session->quit = true;
+            request_stop();
+            return;
+        }
+        handle_line_during_search(line);
+    }
+}
+
 void xboard_loop(Input& in) {
     XboardState st;
+    session = &st;
+    xboard_input = &in;
+    deferred.clear();
     std::signal(SIGINT, SIG_IGN);
     std::printf("\n");
     setup_fen(start_fen);
     new_position_list();
     std::string line;
-    for (;;) {
+    while (!st.quit) {
         std::fflush(stdout);
-        if (st.engine_side == board.side) {
+        if (st.analyzing && st.analysis_due) {
+            analyse(st);
+        } else if (!st.analyzing && st.engine_side == board.side) {
             engine_move(st);
-            continue;
+        } else if (st.ponder_guess != 0 && deferred.empty() && !st.analyzing &&
+                   st.engine_side == board.xside) {
+            ponder(st);
+        } else if (!next_line(in, line) || !do_command(line, st)) {
+            break;
         }
-        if (!in.read_line(line)) return;
-        if (!do_command(line, st)) return;
     }
+    xboard_reads_during_search = false;
+    xboard_input = nullptr;
+    session = nullptr;
 }

@@ -42,6 +42,7 @@ int hash_cuts;
 
 void check_time() {
     if (uci_active) uci_poll();
+    else if (xboard_reads_during_search) xboard_poll();
     if (completed_depth < 1) return;
     const bool nodes_spent = node_limit != 0 && static_cast<uint32_t>(node_count) >= node_limit;
     if (stop_request || nodes_spent || get_ms() >= stop_ms) stop_search = 1;
