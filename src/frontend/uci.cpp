@@ -28,7 +28,8 @@ constexpr int DEFAULT_MOVE_OVERHEAD_MS = 30;
 constexpr int MAX_MOVE_OVERHEAD_MS = 5000;
 int move_overhead_ms = DEFAULT_MOVE_OVERHEAD_MS;
 constexpr int DEFAULT_MOVES_TO_GO = 30;
-constexpr int MAX_HASH_MIB = 32768;
+// The keys are 32 bits: a larger table would not spread them further.
+constexpr int MAX_HASH_MIB = 4096;
 
 void identify() {
     std::printf("id name %s\n", engine_name());
@@ -69,8 +70,11 @@ void set_option(std::istringstream& words) {
     int n = 0;
     if (name == "ownbook") {
         use_book = lower(value) != "false";
-    } else if (HAS_TT && name == "hash" && parse_int(value.c_str(), n, 1, MAX_HASH_MIB)) {
-        if (!resize_tt(n)) std::printf("info string Not enough memory for %d MiB of hash\n", n);
+    } else if (HAS_TT && name == "hash" && parse_int(value.c_str(), n, 0, INT32_MAX)) {
+        if (n < 1 || n > MAX_HASH_MIB)
+            std::printf("info string Hash must be 1 to %d MiB\n", MAX_HASH_MIB);
+        else if (!resize_tt(n))
+            std::printf("info string Not enough memory for %d MiB of hash\n", n);
     } else if (HAS_TT && name == "clear hash") {
         clear_tt();
     } else if (name == "move overhead" && parse_int(value.c_str(), n, 0, MAX_MOVE_OVERHEAD_MS)) {
@@ -197,8 +201,8 @@ void answer_best_move() {
         const unsigned long long nodes = static_cast<unsigned long long>(node_count);
         const unsigned long long nps =
             elapsed > 0 ? nodes * 1000 / static_cast<unsigned long long>(elapsed) : nodes;
-        std::printf("info depth %d nodes %llu time %lld nps %llu\n", completed_depth, nodes,
-                    static_cast<long long>(elapsed), nps);
+        std::printf("info nodes %llu time %lld nps %llu\n", nodes, static_cast<long long>(elapsed),
+                    nps);
     }
     const Move best = pv[0][0];
     if (best == 0) {

@@ -113,7 +113,7 @@ void engine_move(XboardState& st) {
     }
     st.discard_move = false;
     search_for(Thinking::OWN_MOVE, st.post_mode);
-    if (st.discard_move) return;
+    if (st.discard_move || st.quit) return;
     play_searched_move(st);
 }
 

@@ -9,6 +9,7 @@ import subprocess
 import sys
 import tempfile
 import threading
+import time
 import unittest
 
 BUILD_DIR = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else os.path.abspath("build")
@@ -57,6 +58,20 @@ class Process:
             return self.lines.get(timeout=timeout)
         except queue.Empty:
             raise AssertionError(f"no reply in {timeout} s") from None
+
+    def lines_within(self, seconds):
+        """The lines printed within the given time; the program must not end."""
+        seen = []
+        deadline = time.monotonic() + seconds
+        while (left := deadline - time.monotonic()) > 0:
+            try:
+                line = self.lines.get(timeout=left)
+            except queue.Empty:
+                break
+            if line is None:
+                raise AssertionError(f"the program ended; it printed {seen[-3:]}")
+            seen.append(line)
+        return seen
 
     def finish(self, *last_lines, close=False):
         """Sends the last lines (or closes the input) and returns what was
@@ -116,8 +131,8 @@ class Xboard2(Process):
     """A program in XBoard protocol 2: it has told its features, and a "ping"
     marks the end of the output of the commands sent before it."""
 
-    def __init__(self, name, reply_timeout=120):
-        super().__init__([program(name)], cwd=tempfile.mkdtemp(prefix="tarn-xboard-"),
+    def __init__(self, name, reply_timeout=120, cwd=None):
+        super().__init__([program(name)], cwd=cwd or tempfile.mkdtemp(prefix="tarn-xboard-"),
                          reply_timeout=reply_timeout)
         self.pings = 0
         self.send("xboard", "protover 2")

@@ -1,11 +1,14 @@
 """XBoard protocol 2, entered when the interface sends "protover 2": the
 feature list and the commands a graphical interface of that protocol uses."""
+import os
 import re
 import shlex
+import tempfile
+import time
 import unittest
 
 import tarn_e2e
-from tarn_e2e import PROGRAMS
+from tarn_e2e import PROGRAMS, unknown_command
 
 REPLY_TIMEOUT = 300  # seconds; generous for the sanitizer build
 NAMES = {"tarn": "Tarn 1.1.02", "tarn_knightmate": "Tarn for Knightmate 1.1.06a",
@@ -97,6 +100,117 @@ class Protocol2(unittest.TestCase):
         # A set-up position with manns (M) in place of the program's N.
         self.assertEqual(x.exchange("setboard rmbqkbmr/pppppppp/8/8/8/8/PPPPPPPP/RMBQKBMR w KQkq - 0 1",
                                     "a2a3", "a7a6", "b1a2"), [])
+
+
+THINKING = re.compile(r"^(\d+) (-?\d+) (\d+) (\d+)((?: [a-h][1-8][a-h][1-8][nbrqm]?)+)$")
+MOVE = re.compile(r"^move ([a-h][1-8][a-h][1-8][nbrqm]?)$")
+
+
+def pv(line):
+    return THINKING.match(line).group(5).split()
+
+
+def book_dir():
+    directory = tempfile.mkdtemp(prefix="tarn-xboard-book-")
+    with open(os.path.join(directory, "book.txt"), "w") as f:
+        f.write("e2e4 e7e5 \nd2d4 d7d5 \n")
+    return directory
+
+
+class DuringASearch(unittest.TestCase):
+    """What protocol 2 reads while the engine thinks: "?", "quit", "ping",
+    and in analysis "." and "exit"; the opponent's move while pondering."""
+
+    def session(self, name, cwd=None):
+        engine = tarn_e2e.Xboard2(name, reply_timeout=REPLY_TIMEOUT, cwd=cwd)
+        self.addCleanup(engine.close)
+        return engine
+
+    def until_move(self, x):
+        lines = []
+        while not lines or not MOVE.match(lines[-1]):
+            line = x.next_line()
+            self.assertIsNotNone(line, lines[-3:])
+            lines.append(line)
+        return lines
+
+    def test_move_now_and_ping_while_the_engine_thinks(self):
+        for name in PROGRAMS:
+            with self.subTest(program=name):
+                x = self.session(name)
+                x.exchange("new", "force", "st 1000")
+                x.send("go")
+                time.sleep(0.5)
+                # The pong comes after the move it waited for.
+                x.send("ping 77", "?")
+                self.assertRegex(x.next_line(), MOVE)
+                self.assertEqual(x.next_line(), "pong 77")
+                # "quit" ends a search at once, without a move.
+                x.exchange("force", "undo", "st 1000")
+                x.send("go")
+                time.sleep(0.5)
+                self.assertEqual(x.finish("quit"), ([], 0))
+
+    def test_analysis_in_a_book_position(self):
+        for name in PROGRAMS:
+            with self.subTest(program=name):
+                x = self.session(name, cwd=book_dir())
+                x.exchange("new", "force")
+                x.send("analyze")
+                seen = x.lines_within(1.0)
+                self.assertTrue(seen, "no analysis in a book position")
+                for line in seen:
+                    self.assertRegex(line, THINKING)
+                # "ping" and "." are answered while the analysis goes on.
+                x.send("ping 5", ".")
+                seen = x.lines_within(1.0)
+                self.assertIn("pong 5", seen)
+                self.assertTrue([l for l in seen if re.match(r"^stat01: \d+ \d+ \d+ 0 0$", l)], seen)
+                # A move: the analysis starts again, now for Black.
+                x.send("e2e4")
+                seen = [l for l in x.lines_within(1.0) if THINKING.match(l)]
+                self.assertTrue(seen)
+                self.assertIn(pv(seen[-1])[0][1], "78")
+                # "exit" ends the analysis: then nothing more is printed.
+                x.send("exit")
+                x.exchange()
+                self.assertEqual(x.exchange("e7e5"), [])
+                self.assertEqual(x.lines_within(0.3), [])
+
+    def test_analyze_is_no_command_in_protocol_1(self):
+        x = tarn_e2e.Xboard("tarn")
+        self.addCleanup(x.close)
+        self.assertEqual(x.exchange("analyze", "exit", "?"),
+                         [unknown_command("analyze"), unknown_command("exit"), unknown_command("?")])
+
+    def test_pondering_on_the_expected_reply(self):
+        for name in PROGRAMS:
+            with self.subTest(program=name):
+                x = self.session(name)
+                x.exchange("new", "hard", "post", "sd 3")
+                x.send("e2e4")
+                lines = self.until_move(x)
+                thinking = [l for l in lines if THINKING.match(l)]
+                guess = pv(thinking[-1])[1]
+                # Pondering on the guess, to depth 3 as set, then waiting.
+                pondered = [l for l in x.lines_within(1.5) if THINKING.match(l)]
+                self.assertTrue(pondered)
+                self.assertEqual(int(pondered[-1].split()[0]), 3)
+                prepared = pv(pondered[-1])[0]
+                # The guess comes true: the prepared move comes at once.
+                x.send(guess)
+                self.assertEqual(x.next_line(), f"move {prepared}")
+                # Another reply: the guess is taken back and that reply answered.
+                pondered = [l for l in x.lines_within(1.5) if THINKING.match(l)]
+                guess = pv(pondered[0])[0] if pondered else None
+                other = next(m for m in ("a2a3", "h2h3", "a2a4", "h2h4") if m != guess)
+                x.send(other)
+                answer = MOVE.match(self.until_move(x)[-1]).group(1)
+                # Both moves were legal where they were played. (The engine
+                # ponders again until "force" arrives.)
+                replies = x.exchange("force", "undo", "undo", other, answer)
+                self.assertEqual([l for l in replies if not THINKING.match(l)], [])
+                self.assertEqual(x.exchange("easy"), [])
 
 
 if __name__ == "__main__":
