@@ -4,11 +4,11 @@
 # every test; "make speed" prints the speed report.
 #
 # The Release build is profile-guided: an instrumented copy of a program in
-# $(TRAIN_BUILD) runs a short search of the benchmark position, and the
-# build in $(BUILD) is optimised from what it recorded. Each program is
-# trained on its own, when it is first built and again when a source
-# changes. "make PGO=0 ..." builds without it (for compilers that lack
-# GCC's profile options); the programs behave the same either way.
+# $(TRAIN_BUILD) runs the built-in benchmark, and the build in $(BUILD) is
+# optimised from what it recorded. Each program is trained on its own, when
+# it is first built and again when a source changes, so that "make play"
+# trains tarn alone. "make PGO=0 ..." builds without it (for compilers that
+# lack GCC's profile options); the programs behave the same either way.
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 TRAIN_BUILD ?= build-train
@@ -19,8 +19,8 @@ SOURCES := $(wildcard src/*.h src/*/*.h src/*/*.cpp) CMakeLists.txt
 PGO_DATA := $(CURDIR)/$(TRAIN_BUILD)/pgo-data
 PACKAGES := tools/packages.sh
 
-# The training run: the built-in benchmark, a few thousand nodes of search
-# of a middle-game position.
+# The training run: the built-in benchmark, three short searches of a
+# middle-game position (about a second).
 TRAINING_SCRIPT := bench\nquit\n
 
 ifeq ($(PGO),1)
