@@ -11,9 +11,6 @@ import unittest
 import tarn_e2e
 from tarn_e2e import program
 
-# Debian installs xboard, polyglot and fairymax under /usr/games.
-os.environ["PATH"] = os.environ.get("PATH", "") + os.pathsep + "/usr/games"
-
 GAME_TIMEOUT = 600  # seconds; generous for a loaded machine
 # Few moves at a fast clock: xboard calls the game a draw after this many.
 MAX_MOVES = 12
@@ -25,6 +22,10 @@ SET_UP_FEN = "r3k2r/ppp2ppp/2n1bn2/3pp3/3PP3/2N1BN2/PPP2PPP/R3K2R w KQkq - 0 1"
 def play_match(engine_args, extra_args, workdir):
     """One game of the engine (White) against fairymax; returns the PGN and
     xboard's log of the engine's side."""
+    for tool in ("xvfb-run", "xauth", "xboard", "fairymax"):
+        tarn_e2e.require_tool(tool)
+    if "-fUCI" in engine_args:
+        tarn_e2e.require_tool("polyglot")
     pgn = os.path.join(workdir, "game.pgn")
     log = os.path.join(workdir, "xboard.log")
     argv = ["xvfb-run", "-a", "xboard", "-noGUI", "-popupExitMessage", "false",
@@ -60,12 +61,15 @@ class GuiGames(unittest.TestCase):
         fen = os.path.join(workdir, "start.fen")
         with open(fen, "w") as f:
             f.write(SET_UP_FEN + "\n")
-        pgn, log = play_match(["-fcp", program("tarn")], ["-loadPositionFile", fen], workdir)
+        # The engine ponders ("hard") on the opponent's time.
+        pgn, log = play_match(["-fcp", program("tarn")],
+                              ["-loadPositionFile", fen, "-ponderNextMove", "true"], workdir)
         self.assert_finished_game(pgn, log, "Tarn 1.1.02")
         self.assertIn(f'[FEN "{SET_UP_FEN}"]', pgn)
         # The position reached the engine by "setboard", after the features.
         self.assertIn(">first : setboard " + SET_UP_FEN.split(" 0 1")[0], log)
         self.assertNotIn("<first : Error", log)
+        self.assertIn(">first : hard", log)
 
     def test_knightmate_game(self):
         pgn, log = self.game("tarn_knightmate", [], ["-variant", "knightmate"])
