@@ -106,11 +106,10 @@ struct TTEntry {
 };
 extern TTEntry* tt;
 int tt_index(int32_t key);
-// The table's size in MiB (TT_SIZE entries unless resized). resize_tt takes
-// the largest power of two of entries that fits in mib MiB and empties the
-// table; false, with the table kept, when the memory cannot be had.
+// TT_SIZE entries unless resized. resize_tt takes the largest power of two
+// of entries that fits in mib MiB and empties the table; false, with the
+// table kept, when the memory cannot be had.
 inline constexpr int DEFAULT_TT_MIB = static_cast<int>(TT_SIZE * sizeof(TTEntry) >> 20);
-int tt_size_mib();
 bool resize_tt(int mib);
 void clear_tt();
 // Probe of a non-PV node: narrows the window; returns 1 when the entry ends

@@ -35,8 +35,6 @@ int tt_index(int32_t key) {
     return static_cast<int>(magnitude & tt_mask);
 }
 
-int tt_size_mib() { return static_cast<int>(tt_entries * sizeof(TTEntry) / MIB); }
-
 bool resize_tt(int mib) {
     if constexpr (!HAS_TT) return false;
     // The largest power of two of entries that fits, at least one.

@@ -52,6 +52,26 @@ TEST_F(TableTest, SlotIsTheAbsoluteRemainderOfTheKey) {
     EXPECT_EQ(tt_index(INT_MIN), 0);
 }
 
+// A table of another size takes the key modulo its own size, keeps what is
+// stored in it, and the default size comes back empty with the old rule.
+TEST_F(TableTest, ResizedTableUsesItsOwnSizeAndTheDefaultComesBackEmpty) {
+    ASSERT_TRUE(resize_tt(1));
+    const int entries = static_cast<int>((1 << 20) / sizeof(TTEntry));
+    EXPECT_LT(tt_index(INT_MAX), entries);
+    EXPECT_GE(tt_index(INT_MAX), entries / 4);
+    EXPECT_EQ(tt_index(-TT_SIZE - 7), 7);
+    slot_ = tt_index(board.hash);
+    tt_store(slot_, 3, 10, 20, 0, 0);
+    int alpha = -100, beta = 100, score = 0;
+    EXPECT_EQ(tt_probe(slot_, 3, alpha, beta, score), 1);
+    ASSERT_TRUE(resize_tt(DEFAULT_TT_MIB));
+    EXPECT_EQ(tt_index(TT_SIZE - 1), TT_SIZE - 1);
+    slot_ = tt_index(board.hash);
+    saved_ = TTEntry{};
+    alpha = -100, beta = 100;
+    EXPECT_EQ(tt_probe(slot_, 0, alpha, beta, score), 0);
+}
+
 TEST_F(TableTest, DeeperResultForTheSameKeyIsKept) {
     const Move e2e4 = make_move_word(sq("e2"), sq("e4"), 0, MF_PAWN | MF_PAWN2);
     const Move d2d4 = make_move_word(sq("d2"), sq("d4"), 0, MF_PAWN | MF_PAWN2);
