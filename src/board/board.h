@@ -158,12 +158,15 @@ int diagonal_attacks(int sq, int by);
 int straight_attacks(int sq, int by);
 int king_attacks(int sq, int by);
 
-// Move generation into the list of board.ply.
+// Move generation into the list of board.ply. Each entry carries its
+// ordering score: promotions and captures above CAPTURE_ORDER (a capture by
+// victim, then by the cheaper attacker), quiet moves their history score.
+inline constexpr int CAPTURE_ORDER = 1000000;
 void generate_moves();
 void generate_captures();
-void push_move(int from, int to, int flags);
-void push_promotions(int from, int to, int flags);
-void generate_ep();
+// History score of each quiet move by its squares: the search adds the
+// depth of every move that raised alpha, and the generator reads it.
+extern int history_table[64][64];
 
 // Making and taking back. in_quiesce matters only in the lean program.
 int make_move(Move m, int in_quiesce = 0);
@@ -171,6 +174,13 @@ void take_back();
 void save_state();
 void restore_state();
 void flip_side();
+
+// Coordinate notation. text_to_move returns the index of the matching entry
+// of the ply-0 list, or -1. The promotion letter picks the piece it names:
+// "N", "B", "R" (and, with lower_case_pieces, "n", "b", "r"); anything else
+// is a queen.
+const char* move_to_text(Move m);
+int text_to_move(const char* text, bool lower_case_pieces = false);
 
 // Leaf count of the legal move tree below the current position.
 uint64_t perft(int depth);

@@ -2,7 +2,7 @@
 #include <cstdlib>
 #include <cstring>
 #include "board.h"
-#include "../eval/tables.h"
+#include "tables.h"
 
 int32_t piece_keys[2][6][64];
 int32_t lock_keys[2][6][64];

@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 #include "../board/board.h"
-#include "tables.h"
+#include "../board/tables.h"
 
 // Per-call evaluation state. evaluate zeroes the terms on every call and
 // fills the rest as far as its terms need them: the rearmost pawns from the
@@ -94,6 +94,10 @@ void clear_eval_cache();
 // can; evaluate_terms always computes, leaving every term it reached in
 // the globals above (the "eval" report prints them).
 int evaluate(int alpha, int beta);
+// Evaluations asked for, and those ended at a lazy test, since the search
+// statistics were last cleared.
+extern int eval_count;
+extern int lazy_eval_count;
 int evaluate_terms(int alpha, int beta);
 void reset_eval_terms();
 void clear_eval_terms();

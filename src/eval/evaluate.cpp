@@ -3,7 +3,9 @@
 // side that owns it. Lazy exits skip the costly terms when the score is far
 // outside the caller's window.
 #include "eval.h"
-#include "../search/search.h"
+
+int eval_count;
+int lazy_eval_count;
 
 namespace {
 

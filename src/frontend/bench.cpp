@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <cstdio>
 #include "frontend.h"
-#include "../search/search.h"
 
 namespace {
 
@@ -56,7 +55,7 @@ void set_bench_position() {
 
 // One search of the benchmark position; returns its time in milliseconds.
 int timed_run() {
-    run_search(1);
+    run_search(SearchOutput::CONSOLE_TABLE);
     const int ms = static_cast<int>(get_ms() - start_ms);
     std::printf("Time: %d ms\n", ms);
     return ms;

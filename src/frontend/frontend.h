@@ -1,22 +1,11 @@
-// Console and protocol front end: notation, board display, result check,
-// protocol loops, benchmark and clock.
+// Console and protocol front end: board display, result check, protocol
+// loops, benchmark, and the front end's side of a running search.
 #pragma once
 #include <cstdint>
 #include <string>
-#include "../board/board.h"
+#include "../search/search.h"
 #include "input.h"
 
-// Clock. Readings are milliseconds of a monotonic clock; only differences
-// between readings mean anything.
-int64_t get_ms();
-extern int clock_accurate;
-
-// Coordinate notation. text_to_move returns the index of the matching entry
-// of the ply-0 list, or -1. The promotion letter picks the piece it names:
-// "N", "B", "R" (and, with lower_case_pieces, "n", "b", "r"); anything else
-// is a queen.
-const char* move_to_text(Move m);
-int text_to_move(const char* text, bool lower_case_pieces = false);
 void show_board();
 
 // Prints a result line when the game has ended.
@@ -32,9 +21,12 @@ void xboard_loop(Input& in);
 void uci_loop(Input& in);
 void run_bench();
 
+// The protocol the program speaks; poll_input serves the active one.
+enum class Protocol { CONSOLE, XBOARD, UCI };
+extern Protocol active_protocol;
+
 // UCI mode's side of a running search: lines that arrive are read without
-// blocking when the clock is polled, and each iteration is reported.
-extern bool uci_active;
+// blocking when the search polls, and each iteration is reported.
 void uci_poll();
 void uci_poll_line(const std::string& line);
 void uci_report_iteration(int depth, int score);

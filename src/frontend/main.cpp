@@ -4,7 +4,6 @@
 #include "frontend.h"
 #include "input.h"
 #include "../eval/eval.h"
-#include "../search/search.h"
 
 namespace {
 
@@ -71,7 +70,7 @@ void engine_move(int& engine_side) {
         engine_side = EMPTY;
         return;
     }
-    run_search(1);
+    run_search(SearchOutput::CONSOLE_TABLE);
     if (pv[0][0] == 0) {
         std::printf("(no legal moves)\n");
         engine_side = EMPTY;

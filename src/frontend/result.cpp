@@ -1,7 +1,6 @@
 // Moves played in the game, and the result check after each of them.
 #include <cstdio>
 #include "frontend.h"
-#include "../search/search.h"
 
 namespace {
 

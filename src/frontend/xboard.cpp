@@ -5,14 +5,12 @@
 #include <cstdio>
 #include <string>
 #include "frontend.h"
-#include "input.h"
-#include "../search/search.h"
 
 namespace {
 
 struct XboardState {
     int engine_side = EMPTY;
-    int post_mode = 0;  // run_search output mode: 0 silent, 2 thinking lines
+    SearchOutput post_mode = SearchOutput::SILENT;
 };
 
 // The game history is full: the engine stops playing, as when it has no move.
@@ -57,7 +55,7 @@ void take_back_moves(int count) {
 }
 
 void show_hint() {
-    run_search(0);
+    run_search(SearchOutput::SILENT);
     if (pv[0][0] != 0) std::printf("Hint: %s\n", move_to_text(pv[0][0]));
 }
 
@@ -115,9 +113,7 @@ bool do_command(const std::string& line, XboardState& st) {
     } else if (word == "sd") {
         if (parse_int(args, n, 1, MAX_DEPTH_LIMIT)) limit_depth(n);
     } else if (word == "time") {
-        // Centiseconds left on the engine's clock; a thirtieth of it per move.
-        // The bound keeps n * 10 within 32 bits.
-        if (parse_int(args, n, 0, INT32_MAX / 10)) limit_time((n * 10) / 30);
+        if (parse_int(args, n, 0, MAX_CLOCK_CENTISECONDS)) limit_time_by_clock(n);
     } else if (word == "otim") {
     } else if (word == "go") {
         st.engine_side = board.side;
@@ -128,18 +124,16 @@ bool do_command(const std::string& line, XboardState& st) {
     } else if (word == "remove") {
         take_back_moves(2);
     } else if (word == "post") {
-        st.post_mode = 2;
+        st.post_mode = SearchOutput::THINKING_LINES;
     } else if (word == "nopost") {
-        st.post_mode = 0;
+        st.post_mode = SearchOutput::SILENT;
     } else {
         interface_move(line, word);
     }
     return true;
 }
 
-}  // namespace
-
-void xboard_loop(Input& in) {
+void run_xboard(Input& in) {
     XboardState st;
     std::signal(SIGINT, SIG_IGN);
     std::printf("\n");
@@ -155,4 +149,12 @@ void xboard_loop(Input& in) {
         if (!in.read_line(line)) return;
         if (!do_command(line, st)) return;
     }
+}
+
+}  // namespace
+
+void xboard_loop(Input& in) {
+    active_protocol = Protocol::XBOARD;
+    run_xboard(in);
+    active_protocol = Protocol::CONSOLE;
 }

@@ -1,6 +1,6 @@
 // Move ordering of the search nodes and the capture helpers.
 #include "search.h"
-#include "../eval/tables.h"
+#include "../board/tables.h"
 
 namespace {
 
