@@ -169,11 +169,22 @@ void generate_captures();
 extern int history_table[64][64];
 
 // Making and taking back. in_quiesce matters only in the lean program.
-int make_move(Move m, int in_quiesce = 0);
+int make_move(Move m, bool in_quiesce = false);
 void take_back();
 void save_state();
 void restore_state();
 void flip_side();
+// The null move: the side to move passes (no en-passant square, the fifty
+// count restarts, the key marks the other side to move); take_back_null_move
+// restores what make_null_move returned. null_move_depth counts those in force.
+UndoRecord make_null_move();
+void take_back_null_move(const UndoRecord& saved);
+extern int null_move_depth;
+// Another side to move in the same position: an en-passant square of the
+// other side would name a bogus capture and the game so far no longer leads
+// here, so both go. Refused (false, nothing changed) when the new side
+// could capture the king.
+bool switch_side_to_move(int side);
 
 // Coordinate notation. text_to_move returns the index of the matching entry
 // of the ply-0 list, or -1. The promotion letter picks the piece it names:
@@ -189,6 +200,5 @@ uint64_t perft(int depth);
 // While the search has a null move in force (null_move_depth > 0) the key
 // keeps the en-passant part of the position before it and is not checked.
 bool board_is_ok();
-extern int null_move_depth;
 
 #include "upkeep.h"

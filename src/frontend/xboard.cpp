@@ -28,22 +28,13 @@ void engine_move(XboardState& st) {
     play_game_move(pv[0][0]);
 }
 
-// The side to move changes while the position stays; the key must follow,
-// and an en-passant square left by the other side would name a bogus capture.
-// The game so far no longer leads to the position, so it cannot be taken
-// back; and a switch that would let the new side capture a king is refused.
-void set_side_to_move(int side, XboardState& st, const std::string& word) {
-    if (board.side != side) {
-        if (square_attacked(board.king_square[side ^ 1], side)) {
-            std::printf("Error (the side not to move would be in check): %s\n", word.c_str());
-            return;
-        }
-        board.ep = -1;
-        board.hply = 0;
+// The side to move changes while the position stays; a switch that would
+// let the new side capture a king is refused.
+void side_command(int side, XboardState& st, const std::string& word) {
+    if (!switch_side_to_move(side)) {
+        std::printf("Error (the side not to move would be in check): %s\n", word.c_str());
+        return;
     }
-    board.side = side;
-    board.xside = side ^ 1;
-    compute_hash();
     new_position_list();
     st.engine_side = side ^ 1;
 }
@@ -105,9 +96,9 @@ bool do_command(const std::string& line, XboardState& st) {
     } else if (word == "force") {
         st.engine_side = EMPTY;
     } else if (word == "white") {
-        set_side_to_move(WHITE, st, word);
+        side_command(WHITE, st, word);
     } else if (word == "black") {
-        set_side_to_move(BLACK, st, word);
+        side_command(BLACK, st, word);
     } else if (word == "st") {
         if (parse_int(args, n, 0, MAX_SECONDS_PER_MOVE)) limit_time(n * 1000);
     } else if (word == "sd") {

@@ -32,10 +32,10 @@ bool iteration_ends_search(SearchOutput out, int score) {
 // with the full window, every later move with a zero window first.
 int search_root_move(int alpha, int beta, int depth, bool found) {
     if (found) {
-        const int score = -search(-alpha - 1, -alpha, depth - 1, 1, 0);
+        const int score = -search(-alpha - 1, -alpha, depth - 1, true, false);
         if (score <= alpha) return score;
     }
-    return -search(-beta, -alpha, depth - 1, 1, 1);
+    return -search(-beta, -alpha, depth - 1, true, true);
 }
 
 }  // namespace

@@ -110,7 +110,7 @@ void update_pv(Move m);
 // Driver and searches.
 void run_search(SearchOutput out);
 int search_root(int alpha, int beta, int depth, SearchOutput out);
-int search(int alpha, int beta, int depth, int null_ok, int pv_node);
+int search(int alpha, int beta, int depth, bool null_ok, bool pv_node);
 int repetition_count();
 int quiesce(int alpha, int beta);
 
