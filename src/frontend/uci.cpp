@@ -81,15 +81,7 @@ void set_position(std::istringstream& words) {
 }
 
 void run_perft_command(int depth) {
-    uint64_t total = 0;
-    for (int i = first_move[0]; i < first_move[1]; ++i) {
-        const Move m = move_stack[i].move;
-        if (!make_move(m)) continue;
-        const uint64_t count = depth > 1 ? perft(depth - 1) : 1;
-        take_back();
-        total += count;
-        std::printf("%s: %llu\n", move_to_text(m), static_cast<unsigned long long>(count));
-    }
+    const uint64_t total = print_perft_divide(depth);
     std::printf("\nNodes searched: %llu\n\n", static_cast<unsigned long long>(total));
 }
 

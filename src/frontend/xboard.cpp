@@ -13,19 +13,10 @@ struct XboardState {
     SearchOutput post_mode = SearchOutput::SILENT;
 };
 
-// The game history is full: the engine stops playing, as when it has no move.
+// With no move to play (no legal move, or the game history is full) the
+// engine stops playing.
 void engine_move(XboardState& st) {
-    if (board.hply >= GAME_CAPACITY) {
-        st.engine_side = EMPTY;
-        return;
-    }
-    run_search(st.post_mode);
-    if (pv[0][0] == 0) {
-        st.engine_side = EMPTY;
-        return;
-    }
-    std::printf("move %s\n", move_to_text(pv[0][0]));
-    play_game_move(pv[0][0]);
+    if (play_engine_move(st.post_mode, "move ") != EngineMove::PLAYED) st.engine_side = EMPTY;
 }
 
 // The side to move changes while the position stays; a switch that would
