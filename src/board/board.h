@@ -117,13 +117,9 @@ inline Bitboard slider_lines(int sq, int p) {
     if (p == ROOK) return STRAIGHT_LINES[sq];
     return DIAGONAL_LINES[sq] | STRAIGHT_LINES[sq];
 }
+// True when a man of colour c and piece code p stands on sq.
+inline bool piece_at(int c, int p, int sq) { return (board.pieces[c][p] >> sq) & 1; }
 inline Bitboard all_occupied() { return board.occupied[WHITE] | board.occupied[BLACK]; }
-// Squares that the pawns of colour c attack.
-inline Bitboard pawn_targets(int c) {
-    return c == WHITE ? white_pawn_targets(board.pieces[WHITE][PAWN])
-                      : black_pawn_targets(board.pieces[BLACK][PAWN]);
-}
-
 // Keys (drawn once by init_keys).
 extern int32_t piece_keys[2][6][64];
 extern int32_t lock_keys[2][6][64];
@@ -140,7 +136,6 @@ extern const char* fen_error;
 
 // Keys and incremental upkeep.
 void init_keys();
-int32_t random_key();
 void compute_hash();
 void refresh_board();
 // put_piece, remove_piece, move_piece, add_pawn_attacks and
@@ -153,10 +148,8 @@ int in_check(int c);
 // enemy king unattacked: the man it moves does not reach the king on an
 // empty board, and no own slider lines up with the king through its square.
 bool may_give_check(Move m);
-int knight_attacks(int sq, int by);
 int diagonal_attacks(int sq, int by);
 int straight_attacks(int sq, int by);
-int king_attacks(int sq, int by);
 
 // Move generation into the list of board.ply. Each entry carries its
 // ordering score: promotions and captures above CAPTURE_ORDER (a capture by
@@ -171,8 +164,6 @@ extern int history_table[64][64];
 // Making and taking back. in_quiesce matters only in the lean program.
 int make_move(Move m, bool in_quiesce = false);
 void take_back();
-void save_state();
-void restore_state();
 void flip_side();
 // The null move: the side to move passes (no en-passant square, the fifty
 // count restarts, the key marks the other side to move); take_back_null_move

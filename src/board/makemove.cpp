@@ -13,7 +13,7 @@ void debug_check(const char* where) {
 
 }  // namespace
 
-void save_state() {
+static void save_state() {
     UndoRecord& r = game_history[board.hply];
     r.castle = board.castle;
     r.ep = board.ep;
@@ -21,7 +21,7 @@ void save_state() {
     r.hash = board.hash;
 }
 
-void restore_state() {
+static void restore_state() {
     const UndoRecord& r = game_history[board.hply];
     board.castle = r.castle;
     board.ep = r.ep;

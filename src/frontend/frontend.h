@@ -36,5 +36,4 @@ extern Protocol active_protocol;
 // UCI mode's side of a running search: lines that arrive are read without
 // blocking when the search polls, and each iteration is reported.
 void uci_poll();
-void uci_poll_line(const std::string& line);
 void uci_report_iteration(int depth, int score);

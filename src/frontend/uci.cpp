@@ -114,6 +114,24 @@ GoParams parse_go(std::istringstream& words) {
     return p;
 }
 
+// A line read while a search runs: answered at once, or kept for later.
+void poll_line(const std::string& line) {
+    std::istringstream words(line);
+    std::string command;
+    if (!(words >> command)) return;
+    if (command == "isready") {
+        std::printf("readyok\n");
+        std::fflush(stdout);
+    } else if (command == "stop") {
+        request_stop();
+    } else if (command == "quit") {
+        quit_requested = true;
+        request_stop();
+    } else if (command != "ponderhit") {
+        deferred.push_back(line);
+    }
+}
+
 // Waits for "stop" (or "quit") after an infinite search ended by itself.
 void wait_for_stop() {
     std::string line;
@@ -122,7 +140,7 @@ void wait_for_stop() {
             quit_requested = true;
             return;
         }
-        uci_poll_line(line);
+        poll_line(line);
     }
 }
 
@@ -163,23 +181,6 @@ bool handle(const std::string& line) {
 
 }  // namespace
 
-void uci_poll_line(const std::string& line) {
-    std::istringstream words(line);
-    std::string command;
-    if (!(words >> command)) return;
-    if (command == "isready") {
-        std::printf("readyok\n");
-        std::fflush(stdout);
-    } else if (command == "stop") {
-        request_stop();
-    } else if (command == "quit") {
-        quit_requested = true;
-        request_stop();
-    } else if (command != "ponderhit") {
-        deferred.push_back(line);
-    }
-}
-
 void uci_poll() {
     if (!uci_input) return;
     std::string line;
@@ -189,7 +190,7 @@ void uci_poll() {
             request_stop();
             return;
         }
-        uci_poll_line(line);
+        poll_line(line);
     }
 }
 
