@@ -1,7 +1,7 @@
-// Moves played in the game, and the result check after each of them.
+// Moves played in the game (the user's, the engine's), the result check
+// after each of them, and the perft divide of the game's position.
 #include <cstdio>
 #include "frontend.h"
-#include "../search/search.h"
 
 namespace {
 
@@ -42,15 +42,51 @@ bool play_game_move(Move m) {
     return true;
 }
 
-Move legal_reply(Move first, Move reply) {
-    if (reply == 0 || board.hply + 2 > GAME_CAPACITY || !make_move(first)) return 0;
-    generate_moves();
-    bool legal = false;
-    for (int i = first_move[board.ply]; i < first_move[board.ply + 1] && !legal; ++i) {
-        if (move_stack[i].move != reply || !make_move(reply)) continue;
+bool engine_move_withdrawn = false;
+
+EngineMove play_engine_move(SearchOutput out, const char* announcement) {
+    if (board.hply >= GAME_CAPACITY) return EngineMove::GAME_FULL;
+    engine_move_withdrawn = false;
+    run_search(out);
+    if (engine_move_withdrawn) return EngineMove::WITHDRAWN;
+    return play_searched_move(announcement);
+}
+
+EngineMove play_searched_move(const char* announcement) {
+    const Move m = pv[0][0];
+    if (m == 0) return EngineMove::NO_MOVE;
+    std::printf("%s%s\n", announcement, move_to_text(m));
+    play_game_move(m);
+    return EngineMove::PLAYED;
+}
+
+uint64_t print_perft_divide(int depth) {
+    uint64_t total = 0;
+    for (int i = first_move[0]; i < first_move[1]; ++i) {
+        const Move m = move_stack[i].move;
+        if (!make_move(m)) continue;
+        const uint64_t count = perft(depth - 1);
         take_back();
-        legal = true;
+        total += count;
+        std::printf("%s: %llu\n", move_to_text(m), static_cast<unsigned long long>(count));
     }
+    return total;
+}
+
+bool is_legal_game_move(Move m) {
+    if (m == 0 || board.hply >= GAME_CAPACITY) return false;
+    for (int i = first_move[board.ply]; i < first_move[board.ply + 1]; ++i) {
+        if (move_stack[i].move != m || !make_move(m)) continue;
+        take_back();
+        return true;
+    }
+    return false;
+}
+
+Move legal_reply(Move first, Move reply) {
+    if (reply == 0 || board.hply >= GAME_CAPACITY || !make_move(first)) return 0;
+    generate_moves();
+    const bool legal = is_legal_game_move(reply);
     take_back();
     new_position_list();
     return legal ? reply : 0;

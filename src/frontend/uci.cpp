@@ -6,28 +6,19 @@
 #include <sstream>
 #include <string>
 #include "frontend.h"
-#include "../search/search.h"
-
-bool uci_active = false;
 
 namespace {
 
 Input* uci_input = nullptr;
 // Lines that arrived during a search and wait for it to end.
 std::deque<std::string> deferred;
+// The session is to end once the running command is done.
 bool quit_requested = false;
-bool stop_requested = false;
 // "go infinite" and "go ponder" answer only after "stop" (or "ponderhit").
 bool infinite_search = false;
 bool pondering = false;
 // The budget a ponder search gets from the moment of "ponderhit".
 int ponder_budget_ms = 0;
-
-// Time kept back for the engine's own overhead and the GUI's latency.
-constexpr int DEFAULT_MOVE_OVERHEAD_MS = 30;
-constexpr int MAX_MOVE_OVERHEAD_MS = 5000;
-int move_overhead_ms = DEFAULT_MOVE_OVERHEAD_MS;
-constexpr int DEFAULT_MOVES_TO_GO = 30;
 // The keys are 32 bits: a larger table would not spread them further.
 constexpr int MAX_HASH_MIB = 4096;
 
@@ -112,27 +103,19 @@ void set_position(std::istringstream& words) {
 }
 
 void run_perft_command(int depth) {
-    uint64_t total = 0;
-    for (int i = first_move[0]; i < first_move[1]; ++i) {
-        const Move m = move_stack[i].move;
-        if (!make_move(m)) continue;
-        const uint64_t count = depth > 1 ? perft(depth - 1) : 1;
-        take_back();
-        total += count;
-        std::printf("%s: %llu\n", move_to_text(m), static_cast<unsigned long long>(count));
-    }
+    const uint64_t total = print_perft_divide(depth);
     std::printf("\nNodes searched: %llu\n\n", static_cast<unsigned long long>(total));
 }
 
 struct GoParams {
-    int wtime = -1, btime = -1, winc = 0, binc = 0, movestogo = 0;
-    int movetime = -1, depth = -1, nodes = -1, perft = -1;
-    bool infinite = false;
+    MoveLimits limits;
+    int perft = -1;
     bool ponder = false;
 };
 
 GoParams parse_go(std::istringstream& words) {
     GoParams p;
+    MoveLimits& l = p.limits;
     std::string word;
     auto number = [&words](int& target, int lo, int hi) {
         std::string text;
@@ -140,56 +123,56 @@ GoParams parse_go(std::istringstream& words) {
     };
     constexpr int BIG = 1000000000;
     while (words >> word) {
-        if (word == "wtime") number(p.wtime, 0, BIG);
-        else if (word == "btime") number(p.btime, 0, BIG);
-        else if (word == "winc") number(p.winc, 0, BIG);
-        else if (word == "binc") number(p.binc, 0, BIG);
-        else if (word == "movestogo") number(p.movestogo, 0, 10000);
-        else if (word == "movetime") number(p.movetime, 0, BIG);
-        else if (word == "depth") number(p.depth, 1, MAX_DEPTH_LIMIT);
-        else if (word == "nodes") number(p.nodes, 1, BIG);
+        if (word == "wtime") number(l.time_left[WHITE], 0, BIG);
+        else if (word == "btime") number(l.time_left[BLACK], 0, BIG);
+        else if (word == "winc") number(l.increment[WHITE], 0, BIG);
+        else if (word == "binc") number(l.increment[BLACK], 0, BIG);
+        else if (word == "movestogo") number(l.moves_to_go, 0, 10000);
+        else if (word == "movetime") number(l.move_time, 0, BIG);
+        else if (word == "depth") number(l.depth, 1, MAX_DEPTH_LIMIT);
+        else if (word == "nodes") number(l.nodes, 1, BIG);
         else if (word == "perft") number(p.perft, 1, 20);
-        else if (word == "infinite") p.infinite = true;
+        else if (word == "infinite") l.infinite = true;
         else if (word == "ponder") p.ponder = true;
     }
     return p;
 }
 
-// Budget of one move from the clock: a share of the remaining time plus
-// most of the increment, never more than the clock minus a safety margin.
-int clock_budget(int time_left, int increment, int moves_to_go) {
-    const int moves = moves_to_go > 0 ? moves_to_go : DEFAULT_MOVES_TO_GO;
-    long long budget = time_left / moves + increment * 3LL / 4;
-    const long long ceiling = time_left - move_overhead_ms - time_left / 20;
-    if (budget > ceiling) budget = ceiling;
-    return budget < 1 ? 1 : static_cast<int>(budget);
-}
-
-void set_limits(const GoParams& p) {
-    depth_limit = p.depth > 0 ? p.depth : MAX_DEPTH_LIMIT;
-    time_limit_ms = DEFAULT_TIME_LIMIT_MS;
-    node_limit = p.nodes > 0 ? p.nodes : 0;
-    const int time_left = board.side == WHITE ? p.wtime : p.btime;
-    const int increment = board.side == WHITE ? p.winc : p.binc;
-    if (p.movetime >= 0) {
-        const int t = p.movetime - move_overhead_ms;
-        time_limit_ms = t < 1 ? 1 : t;
-    } else if (time_left >= 0) {
-        time_limit_ms = clock_budget(time_left, increment, p.movestogo);
+// A line read while a search runs: answered at once, or kept for later.
+void poll_line(const std::string& line) {
+    std::istringstream words(line);
+    std::string command;
+    if (!(words >> command)) return;
+    if (command == "isready") {
+        std::printf("readyok\n");
+        std::fflush(stdout);
+    } else if (command == "stop") {
+        request_stop();
+    } else if (command == "quit") {
+        quit_requested = true;
+        request_stop();
+    } else if (command == "ponderhit") {
+        // The GUI's guess came true: pondering becomes the search of the
+        // engine's move, with the budget of the clock it was given.
+        if (pondering) {
+            pondering = false;
+            budget_from_now(ponder_budget_ms);
+        }
+    } else {
+        deferred.push_back(line);
     }
-    if (p.infinite) time_limit_ms = INFINITE_TIME_MS;
 }
 
 // Waits for "stop", "ponderhit" or "quit" after a search that was not to
 // answer by itself (infinite, or pondering) ended by itself.
 void wait_for_stop() {
     std::string line;
-    while (!stop_requested && !quit_requested && (infinite_search || pondering)) {
+    while (!stop_request && !quit_requested && (infinite_search || pondering)) {
         if (!uci_input->read_line(line)) {
             quit_requested = true;
             return;
         }
-        uci_poll_line(line);
+        poll_line(line);
     }
 }
 
@@ -224,10 +207,9 @@ void go(std::istringstream& words) {
         run_perft_command(p.perft);
         return;
     }
-    set_limits(p);
-    stop_requested = false;
+    set_move_limits(p.limits);
     stop_request = 0;
-    infinite_search = p.infinite;
+    infinite_search = p.limits.infinite;
     pondering = p.ponder;
     if (pondering) {
         ponder_budget_ms = time_limit_ms;
@@ -238,7 +220,7 @@ void go(std::istringstream& words) {
     const int book_setting = use_book;
     if (infinite_search || pondering) use_book = 0;
     board.ply = 0;
-    run_search(3);
+    run_search(SearchOutput::INFO_LINES);
     use_book = book_setting;
     wait_for_stop();
     infinite_search = pondering = false;
@@ -267,32 +249,6 @@ bool handle(const std::string& line) {
 
 }  // namespace
 
-void uci_poll_line(const std::string& line) {
-    std::istringstream words(line);
-    std::string command;
-    if (!(words >> command)) return;
-    if (command == "isready") {
-        std::printf("readyok\n");
-        std::fflush(stdout);
-    } else if (command == "stop") {
-        stop_requested = true;
-        request_stop();
-    } else if (command == "quit") {
-        quit_requested = true;
-        stop_requested = true;
-        request_stop();
-    } else if (command == "ponderhit") {
-        // The GUI's guess came true: pondering becomes the search of the
-        // engine's move, with the budget of the clock it was given.
-        if (pondering) {
-            pondering = false;
-            budget_from_now(ponder_budget_ms);
-        }
-    } else {
-        deferred.push_back(line);
-    }
-}
-
 void uci_poll() {
     if (!uci_input) return;
     std::string line;
@@ -302,7 +258,7 @@ void uci_poll() {
             request_stop();
             return;
         }
-        uci_poll_line(line);
+        poll_line(line);
     }
 }
 
@@ -325,10 +281,12 @@ void uci_report_iteration(int depth, int score) {
 
 void uci_loop(Input& in) {
     uci_input = &in;
-    uci_active = true;
+    active_protocol = Protocol::UCI;
     // Nothing carries over from an earlier session in the same process.
     deferred.clear();
-    quit_requested = stop_requested = infinite_search = pondering = false;
+    quit_requested = false;
+    stop_request = 0;
+    infinite_search = pondering = false;
     // The console's prompt stands unfinished on the last line; every UCI
     // reply must begin a line of its own.
     std::printf("\n");
@@ -344,6 +302,6 @@ void uci_loop(Input& in) {
         }
         if (!handle(line)) break;
     }
-    uci_active = false;
+    active_protocol = Protocol::CONSOLE;
     uci_input = nullptr;
 }

@@ -7,15 +7,13 @@
 #include <initializer_list>
 #include <string>
 #include "frontend.h"
-#include "input.h"
 #include "../eval/eval.h"
-#include "../search/search.h"
 
 namespace {
 
 struct XboardState {
     int engine_side = EMPTY;
-    int post_mode = 0;   // run_search output mode: 0 silent, 2 thinking lines
+    SearchOutput post_mode = SearchOutput::SILENT;
     int protocol = 1;    // 2 once the interface announced version 2 or later
     bool ponder = false; // "hard": think on the opponent's time
     // The interface's time control from "level": moves per session (0 for
@@ -34,9 +32,6 @@ struct XboardState {
     bool ponder_hit = false;
     bool ponder_aborted = false;
     int ponder_budget_ms = -1;
-    // A command that makes the move being searched for unwanted ("new",
-    // "force", ...) came during the search.
-    bool discard_move = false;
 };
 
 // What a search running in XBoard mode is for; the input read meanwhile is
@@ -62,20 +57,11 @@ std::string first_word(const std::string& line, size_t& end) {
     return line.substr(begin, end - begin);
 }
 
-// Interfaces of protocol 2 name the knightmate commoner "M" (mann), the
-// letter N being free for a knight; protocol 1 sees the program's own "N".
-bool mann_letters(const XboardState& st) { return KNIGHTMATE && st.protocol >= 2; }
-
-const char* interface_text(Move m, const XboardState& st) {
-    static std::string text;
-    text = move_to_text(m);
-    if (mann_letters(st) && text.size() == 5 && text[4] == 'n') text[4] = 'm';
-    return text.c_str();
-}
-
-std::string program_text(const std::string& text, const XboardState& st) {
+// Interfaces of protocol 2 name the knightmate commoner "M" (mann) in FEN
+// text; the program reads "N".
+std::string program_fen(const std::string& text) {
     std::string own = text;
-    if (!mann_letters(st)) return own;
+    if (!KNIGHTMATE || !mann_letters) return own;
     for (char& ch : own) {
         if (ch == 'm') ch = 'n';
         else if (ch == 'M') ch = 'N';
@@ -84,46 +70,42 @@ std::string program_text(const std::string& text, const XboardState& st) {
 }
 
 // The search runs with its purpose known to the input handler.
-void search_for(Thinking purpose, int mode) {
+void search_for(Thinking purpose, SearchOutput out) {
     thinking = purpose;
     stop_request = 0;
-    run_search(mode);
+    run_search(out);
     thinking = Thinking::IDLE;
 }
 
-// Plays the move the search left, keeping in mind the reply it expects for
-// pondering.
-void play_searched_move(XboardState& st) {
-    if (pv[0][0] == 0) {
+// After a move of the engine, the reply its search expected is what it
+// ponders on.
+void after_engine_move(EngineMove result, XboardState& st) {
+    if (result == EngineMove::WITHDRAWN || st.quit) return;
+    if (result != EngineMove::PLAYED) {
         st.engine_side = EMPTY;
         return;
     }
-    const Move best = pv[0][0];
-    st.ponder_guess = st.ponder && !move_from_book ? legal_reply(best, pv[0][1]) : 0;
-    std::printf("move %s\n", interface_text(best, st));
-    play_game_move(best);
+    if (st.ponder && !move_from_book && is_legal_game_move(pv[0][1])) st.ponder_guess = pv[0][1];
 }
 
-// The game history is full: the engine stops playing, as when it has no move.
+// With no move to play (no legal move, or the game history is full) the
+// engine stops playing.
 void engine_move(XboardState& st) {
     st.ponder_guess = 0;
-    if (board.hply >= GAME_CAPACITY) {
-        st.engine_side = EMPTY;
-        return;
-    }
-    st.discard_move = false;
-    search_for(Thinking::OWN_MOVE, st.post_mode);
-    if (st.discard_move || st.quit) return;
-    play_searched_move(st);
+    thinking = Thinking::OWN_MOVE;
+    stop_request = 0;
+    const EngineMove result = play_engine_move(st.post_mode, "move ");
+    thinking = Thinking::IDLE;
+    after_engine_move(result, st);
 }
 
 // A search that runs until the interface ends it: no budget, no book.
-void search_without_end(Thinking purpose, int mode, int depth) {
+void search_without_end(Thinking purpose, SearchOutput out, int depth) {
     const int saved_time = time_limit_ms, saved_depth = depth_limit, saved_book = use_book;
     time_limit_ms = INFINITE_TIME_MS;
     depth_limit = depth;
     use_book = 0;
-    search_for(purpose, mode);
+    search_for(purpose, out);
     time_limit_ms = saved_time;
     depth_limit = saved_depth;
     use_book = saved_book;
@@ -131,7 +113,7 @@ void search_without_end(Thinking purpose, int mode, int depth) {
 
 void analyse(XboardState& st) {
     st.analysis_due = false;
-    search_without_end(Thinking::ANALYSIS, 2, MAX_DEPTH_LIMIT);
+    search_without_end(Thinking::ANALYSIS, SearchOutput::THINKING_LINES, MAX_DEPTH_LIMIT);
 }
 
 void handle_line_during_search(const std::string& line);
@@ -142,8 +124,8 @@ void handle_line_during_search(const std::string& line);
 void ponder(XboardState& st) {
     const Move guess = st.ponder_guess;
     st.ponder_guess = 0;
-    st.guess_text = interface_text(guess, st);
-    st.ponder_hit = st.ponder_aborted = st.discard_move = false;
+    st.guess_text = move_to_text(guess);
+    st.ponder_hit = st.ponder_aborted = engine_move_withdrawn = false;
     st.ponder_budget_ms = -1;
     make_move(guess);
     new_position_list();
@@ -160,29 +142,20 @@ void ponder(XboardState& st) {
     thinking = Thinking::IDLE;
     if (st.ponder_hit && !st.quit) {
         check_result();
-        if (!st.discard_move) play_searched_move(st);
+        if (!engine_move_withdrawn) after_engine_move(play_searched_move("move "), st);
         return;
     }
     take_back();
     new_position_list();
 }
 
-// The side to move changes while the position stays; the key must follow,
-// and an en-passant square left by the other side would name a bogus capture.
-// The game so far no longer leads to the position, so it cannot be taken
-// back; and a switch that would let the new side capture a king is refused.
-void set_side_to_move(int side, XboardState& st, const std::string& word) {
-    if (board.side != side) {
-        if (square_attacked(board.king_square[side ^ 1], side)) {
-            std::printf("Error (the side not to move would be in check): %s\n", word.c_str());
-            return;
-        }
-        board.ep = -1;
-        board.hply = 0;
+// The side to move changes while the position stays; a switch that would
+// let the new side capture a king is refused.
+void side_command(int side, XboardState& st, const std::string& word) {
+    if (!switch_side_to_move(side)) {
+        std::printf("Error (the side not to move would be in check): %s\n", word.c_str());
+        return;
     }
-    board.side = side;
-    board.xside = side ^ 1;
-    compute_hash();
     new_position_list();
     st.engine_side = side ^ 1;
 }
@@ -193,15 +166,15 @@ void take_back_moves(int count) {
     new_position_list();
 }
 
-void show_hint(const XboardState& st) {
-    run_search(0);
-    if (pv[0][0] != 0) std::printf("Hint: %s\n", interface_text(pv[0][0], st));
+void show_hint() {
+    run_search(SearchOutput::SILENT);
+    if (pv[0][0] != 0) std::printf("Hint: %s\n", move_to_text(pv[0][0]));
 }
 
 // The interface's move: the whole line is read as coordinate notation, a
 // lower-case promotion letter naming its piece as the protocol writes it.
-void interface_move(const std::string& line, const std::string& word, const XboardState& st) {
-    const int index = text_to_move(program_text(line, st).c_str(), true);
+void interface_move(const std::string& line, const std::string& word) {
+    const int index = text_to_move(line.c_str(), true);
     if (index < 0 || !make_move(move_stack[index].move)) {
         std::printf("Error (unknown command): %s\n", word.c_str());
         return;
@@ -223,8 +196,8 @@ void announce_features() {
                 " done=1\n", engine_name(), HAS_TT ? 1 : 0, variant_name());
 }
 
-void set_up_position(const char* args, const XboardState& st) {
-    std::string fen = program_text(args, st);
+void set_up_position(const char* args) {
+    std::string fen = program_fen(args);
     const size_t begin = fen.find_first_not_of(" \t");
     const size_t end = fen.find_last_not_of(" \t\r\n");
     fen = begin == std::string::npos ? std::string() : fen.substr(begin, end - begin + 1);
@@ -261,7 +234,7 @@ void set_memory(const char* args) {
     int mib = 0;
     if (!HAS_TT || !parse_int(args, mib, 0, INT32_MAX)) return;
     constexpr int MIB = 1 << 20;
-    const int fixed = static_cast<int>((sizeof pawn_hash_table + sizeof eval_cache) / MIB);
+    const int fixed = static_cast<int>(eval_table_bytes() / MIB);
     const int table = mib - fixed < 1 ? 1 : mib - fixed;
     if (!resize_tt(table)) std::printf("Error (not enough memory): memory %d\n", mib);
 }
@@ -272,7 +245,7 @@ bool protocol2_command(const std::string& word, const char* args, XboardState& s
     if (word == "ping") {
         std::printf("pong%s\n", args);
     } else if (word == "setboard") {
-        set_up_position(args, st);
+        set_up_position(args);
     } else if (word == "variant") {
         size_t end = 0;
         const std::string name = first_word(args, end);
@@ -316,7 +289,7 @@ void announce_protocol(const char* args, const std::string& word, XboardState& s
         return;
     }
     st.protocol = version;
-    xboard_reads_during_search = true;
+    mann_letters = KNIGHTMATE;
     announce_features();
 }
 
@@ -350,35 +323,33 @@ bool do_command(const std::string& line, XboardState& st) {
     } else if (word == "force") {
         st.engine_side = EMPTY;
     } else if (word == "white") {
-        set_side_to_move(WHITE, st, word);
+        side_command(WHITE, st, word);
     } else if (word == "black") {
-        set_side_to_move(BLACK, st, word);
+        side_command(BLACK, st, word);
     } else if (word == "st") {
         if (parse_int(args, n, 0, MAX_SECONDS_PER_MOVE)) limit_time(n * 1000);
     } else if (word == "sd") {
         if (parse_int(args, n, 1, MAX_DEPTH_LIMIT)) limit_depth(n);
     } else if (word == "time") {
-        // Centiseconds left on the engine's clock; a thirtieth of it per move.
-        // The bound keeps n * 10 within 32 bits.
-        if (parse_int(args, n, 0, INT32_MAX / 10)) limit_time((n * 10) / 30);
+        if (parse_int(args, n, 0, MAX_CLOCK_CENTISECONDS)) limit_time_by_clock(n);
     } else if (word == "otim") {
     } else if (word == "go") {
         st.engine_side = board.side;
     } else if (word == "hint") {
-        show_hint(st);
+        show_hint();
     } else if (word == "undo") {
         take_back_moves(1);
     } else if (word == "remove") {
         take_back_moves(2);
     } else if (word == "post") {
-        st.post_mode = 2;
+        st.post_mode = SearchOutput::THINKING_LINES;
     } else if (word == "nopost") {
-        st.post_mode = 0;
+        st.post_mode = SearchOutput::SILENT;
     } else if (word == "protover") {
         announce_protocol(args, word, st);
     } else if (st.protocol >= FIRST_FEATURE_PROTOCOL && protocol2_command(word, args, st)) {
     } else {
-        interface_move(line, word, st);
+        interface_move(line, word);
     }
     if (st.analyzing && word != ".") st.analysis_due = true;
     return true;
@@ -396,7 +367,7 @@ void handle_line_during_search(const std::string& line) {
     const char* const args = line.c_str() + word_end;
     if (word.empty()) return;
     if (word == "quit") {
-        st.quit = true;
+        st.quit = engine_move_withdrawn = true;
         request_stop();
     } else if (word == "?") {
         if (thinking == Thinking::OWN_MOVE) request_stop();
@@ -409,11 +380,11 @@ void handle_line_during_search(const std::string& line) {
         request_stop();
     } else if (thinking == Thinking::PONDER) {
         int centiseconds = 0;
-        if (word == "time" && parse_int(args, centiseconds, 0, INT32_MAX / 10))
-            st.ponder_budget_ms = (centiseconds * 10) / 30;
+        if (word == "time" && parse_int(args, centiseconds, 0, MAX_CLOCK_CENTISECONDS))
+            st.ponder_budget_ms = clock_share_ms(centiseconds);
         if (is_word(word, KEEPS_THE_GAME)) {
             deferred.push_back(line);
-        } else if (!st.ponder_hit && program_text(word, st) == program_text(st.guess_text, st)) {
+        } else if (!st.ponder_hit && word == st.guess_text) {
             st.ponder_hit = true;
             thinking = Thinking::OWN_MOVE;
             budget_from_now(st.ponder_budget_ms >= 0 ? st.ponder_budget_ms : time_limit_ms);
@@ -425,7 +396,7 @@ void handle_line_during_search(const std::string& line) {
     } else {
         if (is_word(word, {"new", "force", "result", "setboard", "undo", "remove", "analyze",
                            "playother", "exit"})) {
-            st.discard_move = true;
+            engine_move_withdrawn = true;
             request_stop();
         }
         deferred.push_back(line);
@@ -442,14 +413,15 @@ bool next_line(Input& in, std::string& line) {
 
 }  // namespace
 
-bool xboard_reads_during_search = false;
-
+// Only protocol 2 reads during a search: an interface of protocol 1
+// expects its commands to wait for the move.
 void xboard_poll() {
-    if (!xboard_input || thinking == Thinking::IDLE) return;
+    if (!session || session->protocol < FIRST_FEATURE_PROTOCOL || thinking == Thinking::IDLE)
+        return;
     std::string line;
     while (xboard_input->input_pending()) {
         if (!xboard_input->read_line(line)) {
-            session->quit = true;
+            session->quit = engine_move_withdrawn = true;
             request_stop();
             return;
         }
@@ -458,6 +430,7 @@ void xboard_poll() {
 }
 
 void xboard_loop(Input& in) {
+    active_protocol = Protocol::XBOARD;
     XboardState st;
     session = &st;
     xboard_input = &in;
@@ -480,7 +453,8 @@ void xboard_loop(Input& in) {
             break;
         }
     }
-    xboard_reads_during_search = false;
+    mann_letters = false;
     xboard_input = nullptr;
     session = nullptr;
+    active_protocol = Protocol::CONSOLE;
 }

@@ -9,7 +9,6 @@
 #include <string>
 #include <unistd.h>
 #include "search.h"
-#include "../frontend/frontend.h"
 
 std::FILE* book_file = nullptr;
 int use_book = 1;
