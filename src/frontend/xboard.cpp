@@ -18,8 +18,8 @@ struct XboardState {
     bool ponder = false; // "hard": think on the opponent's time
     // The interface's time control from "level": moves per session (0 for
     // the whole game), base time and increment.
+    bool level_known = false;
     int session_moves = 0;
-    int base_ms = 0;
     int increment_ms = 0;
     bool analyzing = false;     // "analyze" until "exit"
     bool analysis_due = false;  // the position has changed since the last analysis
@@ -209,14 +209,16 @@ void set_up_position(const char* args) {
 }
 
 // "level MPS BASE INC": BASE is minutes or minutes:seconds, INC seconds.
+// The base needs no keeping: "time" tells the clock before every move.
 void read_level(const char* args, XboardState& st) {
     int moves = 0, minutes = 0, seconds = 0;
     double increment = 0;
-    if (std::sscanf(args, "%d %d:%d %lf", &moves, &minutes, &seconds, &increment) == 4 ||
-        (seconds = 0, std::sscanf(args, "%d %d %lf", &moves, &minutes, &increment) == 3)) {
+    if (std::sscanf(args, "%6d %6d:%2d %lf", &moves, &minutes, &seconds, &increment) == 4 ||
+        std::sscanf(args, "%6d %6d %lf", &moves, &minutes, &increment) == 3) {
+        st.level_known = true;
         st.session_moves = moves < 0 ? 0 : moves;
-        st.base_ms = (minutes * 60 + seconds) * 1000;
-        st.increment_ms = static_cast<int>(increment * 1000);
+        // Written so that a NaN, too, gives no increment.
+        st.increment_ms = increment >= 0 && increment <= 86400 ? static_cast<int>(increment * 1000) : 0;
     } else {
         std::printf("Error (bad time control): level%s\n", args);
     }
@@ -237,6 +239,17 @@ void set_memory(const char* args) {
     const int fixed = static_cast<int>(eval_table_bytes() / MIB);
     const int table = mib - fixed < 1 ? 1 : mib - fixed;
     if (!resize_tt(table)) std::printf("Error (not enough memory): memory %d\n", mib);
+}
+
+// The time of one move from the centiseconds left on the engine's clock. An
+// interface of protocol 2 that told its time control gets the budget that
+// counts its increment and the moves left to the next time control;
+// otherwise a thirtieth of the clock.
+int move_time_ms(const XboardState& st, int centiseconds) {
+    if (st.protocol < FIRST_FEATURE_PROTOCOL || !st.level_known) return clock_share_ms(centiseconds);
+    const int moves_played = board.hply / 2;
+    const int moves_to_go = st.session_moves > 0 ? st.session_moves - moves_played % st.session_moves : 0;
+    return clock_budget(centiseconds * 10, st.increment_ms, moves_to_go);
 }
 
 // The commands of protocol 2 that need no search running; false when the
@@ -331,7 +344,7 @@ bool do_command(const std::string& line, XboardState& st) {
     } else if (word == "sd") {
         if (parse_int(args, n, 1, MAX_DEPTH_LIMIT)) limit_depth(n);
     } else if (word == "time") {
-        if (parse_int(args, n, 0, MAX_CLOCK_CENTISECONDS)) limit_time_by_clock(n);
+        if (parse_int(args, n, 0, MAX_CLOCK_CENTISECONDS)) limit_time(move_time_ms(st, n));
     } else if (word == "otim") {
     } else if (word == "go") {
         st.engine_side = board.side;
@@ -381,7 +394,7 @@ void handle_line_during_search(const std::string& line) {
     } else if (thinking == Thinking::PONDER) {
         int centiseconds = 0;
         if (word == "time" && parse_int(args, centiseconds, 0, MAX_CLOCK_CENTISECONDS))
-            st.ponder_budget_ms = clock_share_ms(centiseconds);
+            st.ponder_budget_ms = move_time_ms(st, centiseconds);
         if (is_word(word, KEEPS_THE_GAME)) {
             deferred.push_back(line);
         } else if (!st.ponder_hit && word == st.guess_text) {
