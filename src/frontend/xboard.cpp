@@ -17,7 +17,7 @@ struct XboardState {
     int protocol = 1;    // 2 once the interface announced version 2 or later
     bool ponder = false; // "hard": think on the opponent's time
     // The interface's time control from "level": moves per session (0 for
-    // the whole game), base time and increment.
+    // the whole game) and increment.
     bool level_known = false;
     int session_moves = 0;
     int increment_ms = 0;
