@@ -44,11 +44,14 @@ void init_closeness();
 
 // Pawn hash table.
 inline constexpr int PAWN_HASH_SIZE = 1 << 20;
-struct PawnHashEntry {
+// Eight bytes an entry: no entry straddles two cache lines. The pawn terms
+// of a side stay far inside 16 bits.
+struct alignas(8) PawnHashEntry {
     int32_t key;
-    int32_t white;
-    int32_t black;
+    int16_t white;
+    int16_t black;
 };
+static_assert(sizeof(PawnHashEntry) == 8);
 extern PawnHashEntry pawn_hash_table[HAS_PAWN_HASH ? PAWN_HASH_SIZE : 1];
 int pawn_hash_slot(int32_t key);
 
@@ -62,11 +65,18 @@ struct EvalStages {
     int32_t full = 0;     // with every term
     uint8_t known = NONE; // the last stage reached
 };
-struct EvalCacheEntry {
-    Bitboard sets[8];     // men of each colour, then each piece code of both
-    EvalStages stages;
+// One cache line an entry. The placement is kept as the white men and the
+// men of each piece code: the black men are the rest of the occupied
+// squares. Evaluations stay far inside 16 bits (at most 16 men a side).
+struct alignas(64) EvalCacheEntry {
+    Bitboard sets[7];     // white men, then each piece code of both colours
+    int16_t first;
+    int16_t second;
+    int16_t full;
+    uint8_t known;
     uint8_t side;
 };
+static_assert(sizeof(EvalCacheEntry) == 64);
 inline constexpr int EVAL_CACHE_SIZE = 1 << 17;
 extern EvalCacheEntry eval_cache[HAS_EVAL_CACHE ? EVAL_CACHE_SIZE : 1];
 
@@ -75,18 +85,24 @@ inline EvalCacheEntry& eval_cache_entry() {
 }
 // Set i of the placement as an entry keeps it.
 inline Bitboard placement_set(int i) {
-    return i < 2 ? board.occupied[i] : board.pieces[WHITE][i - 2] | board.pieces[BLACK][i - 2];
+    return i == 0 ? board.occupied[WHITE] : board.pieces[WHITE][i - 1] | board.pieces[BLACK][i - 1];
 }
 inline bool entry_matches(const EvalCacheEntry& e) {
     if (e.side != board.side) return false;
-    for (int i = 0; i < 8; ++i)
+    for (int i = 0; i < 7; ++i)
         if (e.sets[i] != placement_set(i)) return false;
     return true;
 }
+inline EvalStages entry_stages(const EvalCacheEntry& e) {
+    return {e.first, e.second, e.full, e.known};
+}
 inline void store_entry(EvalCacheEntry& e, const EvalStages& stages) {
-    for (int i = 0; i < 8; ++i) e.sets[i] = placement_set(i);
+    for (int i = 0; i < 7; ++i) e.sets[i] = placement_set(i);
     e.side = static_cast<uint8_t>(board.side);
-    e.stages = stages;
+    e.first = static_cast<int16_t>(stages.first);
+    e.second = static_cast<int16_t>(stages.second);
+    e.full = static_cast<int16_t>(stages.full);
+    e.known = stages.known;
 }
 void clear_eval_cache();
 

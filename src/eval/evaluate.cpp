@@ -214,7 +214,7 @@ int evaluate(int alpha, int beta) {
     ++eval_count;
     EvalCacheEntry& entry = eval_cache_entry();
     int result;
-    if (entry_matches(entry) && replay(entry.stages, alpha, beta, result)) return result;
+    if (entry_matches(entry) && replay(entry_stages(entry), alpha, beta, result)) return result;
     EvalStages stages;
     result = compute(alpha, beta, stages);
     store_entry(entry, stages);

@@ -81,22 +81,26 @@ void order_hash_move(int slot);
 void order_killers(int depth);
 void pick_move(int i);
 
-// Transposition table: one entry per slot, no buckets.
+// Transposition table: one entry per slot, no buckets. An entry takes 16
+// bytes in every program and the table starts on a huge page, so no entry
+// straddles two cache lines. Scores stay within +-INF_SCORE and depths
+// within MAX_PLY: 16 bits hold them.
 inline constexpr int TT_EXACT = 0;
 inline constexpr int TT_LOWER = 1;
 inline constexpr int TT_UPPER = 2;
 inline constexpr int TT_SIZE = 1 << 24;
-struct TTEntry {
+struct alignas(16) TTEntry {
     int32_t key;
 #if defined(TARN_KNIGHTMATE)
     int32_t lock;     // second key, told apart from key by independent draws
 #endif
-    int32_t score;
+    int16_t score;
     int16_t depth;
     uint8_t from;
     uint8_t to;
     uint8_t bound;
 };
+static_assert(sizeof(TTEntry) == 16);
 extern TTEntry tt[HAS_TT ? TT_SIZE : 1];
 int tt_index(int32_t key);
 // Probe of a non-PV node: narrows the window; returns 1 when the entry ends

@@ -1,7 +1,13 @@
 // The transposition table: one fixed array addressed by the position key.
 #include "search.h"
+#include "../eval/eval.h"
 
-TTEntry tt[HAS_TT ? TT_SIZE : 1];
+alignas(HUGE_PAGE_BYTES) TTEntry tt[HAS_TT ? TT_SIZE : 1];
+
+namespace {
+// Zero until first touched: the advice comes before any write.
+[[maybe_unused]] const bool tt_on_huge_pages = advise_huge_pages(tt, sizeof tt);
+}  // namespace
 
 int tt_index(int32_t key) {
     const int r = key % TT_SIZE;   // takes the key's sign
@@ -53,5 +59,15 @@ void tt_store(int slot, int depth, int alpha, int beta, int entry_alpha, Move be
     e.from = static_cast<uint8_t>(move_from(best));
     e.to = static_cast<uint8_t>(move_to(best));
     e.bound = static_cast<uint8_t>(alpha >= beta ? TT_LOWER : alpha > entry_alpha ? TT_EXACT : TT_UPPER);
-    e.score = alpha;
+    e.score = static_cast<int16_t>(alpha);
+}
+
+// The child's slot in each table the search will probe: the transposition
+// table only when the child is searched full width.
+void prefetch_position_entries(int in_quiesce) {
+    if constexpr (HAS_TT) {
+        if (!in_quiesce) prefetch(&tt[tt_index(board.hash)]);
+    }
+    if constexpr (HAS_EVAL_CACHE) prefetch(&eval_cache_entry());
+    if constexpr (HAS_PAWN_HASH) prefetch(&pawn_hash_table[pawn_hash_slot(board.pawn_key)]);
 }
