@@ -81,26 +81,31 @@ void order_hash_move(int slot);
 void order_killers(int depth);
 void pick_move(int i);
 
-// Transposition table: one entry per slot, no buckets. An entry takes 16
-// bytes in every program and the table starts on a huge page, so no entry
-// straddles two cache lines. Scores stay within +-INF_SCORE and depths
-// within MAX_PLY: 16 bits hold them.
+// Transposition table: one entry per slot, no buckets. The slot is the
+// low 24 bits of the key's magnitude, so the key's top byte tells apart
+// all the keys of one slot and is all that an entry keeps of the key.
+// Scores stay within +-INF_SCORE and depths within MAX_PLY. An entry takes
+// 8 bytes (16 with the second key) and the table starts on a huge page:
+// no entry straddles two cache lines.
 inline constexpr int TT_EXACT = 0;
 inline constexpr int TT_LOWER = 1;
 inline constexpr int TT_UPPER = 2;
 inline constexpr int TT_SIZE = 1 << 24;
-struct alignas(16) TTEntry {
-    int32_t key;
+struct alignas(HAS_LOCK_KEY ? 16 : 8) TTEntry {
 #if defined(TARN_KNIGHTMATE)
     int32_t lock;     // second key, told apart from key by independent draws
 #endif
     int16_t score;
-    int16_t depth;
+    int8_t depth;     // 0 in an entry never stored
+    int8_t check;     // the key's top byte
     uint8_t from;
     uint8_t to;
     uint8_t bound;
 };
-static_assert(sizeof(TTEntry) == 16);
+static_assert(sizeof(TTEntry) == (HAS_LOCK_KEY ? 16 : 8));
+inline int8_t tt_key_check(int32_t key) { return static_cast<int8_t>(key >> 24); }
+// True when the entry in the slot of key belongs to that key.
+inline bool tt_same_key(const TTEntry& e, int32_t key) { return e.check == tt_key_check(key); }
 extern TTEntry tt[HAS_TT ? TT_SIZE : 1];
 int tt_index(int32_t key);
 // Probe of a non-PV node: narrows the window; returns 1 when the entry ends

@@ -9,6 +9,8 @@ namespace {
 [[maybe_unused]] const bool tt_on_huge_pages = advise_huge_pages(tt, sizeof tt);
 }  // namespace
 
+static_assert(TT_SIZE == 1 << 24, "the entries keep the key's top byte only");
+
 int tt_index(int32_t key) {
     const int r = key % TT_SIZE;   // takes the key's sign
     return r < 0 ? -r : r;
@@ -19,9 +21,9 @@ namespace {
 // The knightmate table also demands the second key before trusting a score.
 inline bool same_position(const TTEntry& e) {
 #if defined(TARN_KNIGHTMATE)
-    return e.key == board.hash && e.lock == board.lock_key;
+    return tt_same_key(e, board.hash) && e.lock == board.lock_key;
 #else
-    return e.key == board.hash;
+    return tt_same_key(e, board.hash);
 #endif
 }
 
@@ -50,12 +52,12 @@ int tt_probe(int slot, int depth, int& alpha, int& beta, int& score) {
 
 void tt_store(int slot, int depth, int alpha, int beta, int entry_alpha, Move best) {
     TTEntry& e = tt[slot];
-    if (e.key == board.hash && e.depth > depth) return;   // keep the deeper result
-    e.key = board.hash;
+    if (tt_same_key(e, board.hash) && e.depth > depth) return;   // keep the deeper result
+    e.check = tt_key_check(board.hash);
 #if defined(TARN_KNIGHTMATE)
     e.lock = board.lock_key;
 #endif
-    e.depth = static_cast<int16_t>(depth);
+    e.depth = static_cast<int8_t>(depth);
     e.from = static_cast<uint8_t>(move_from(best));
     e.to = static_cast<uint8_t>(move_to(best));
     e.bound = static_cast<uint8_t>(alpha >= beta ? TT_LOWER : alpha > entry_alpha ? TT_EXACT : TT_UPPER);

@@ -163,9 +163,9 @@ TEST_F(SearchTest, NullMoveSearchesUnderItsOwnKeyAndRestoresThePosition) {
         // The reduced search after the null move stored its result under
         // the key with the other side to move, and this node stored nothing.
         const TTEntry& child = tt[tt_index(key ^ side_key)];
-        EXPECT_EQ(child.key, key ^ side_key);
+        EXPECT_TRUE(tt_same_key(child, key ^ side_key));
         EXPECT_EQ(child.depth, 1);
-        EXPECT_NE(tt[tt_index(key)].key, key);
+        EXPECT_EQ(tt[tt_index(key)].depth, 0);
     }
 }
 

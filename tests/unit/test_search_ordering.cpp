@@ -133,7 +133,7 @@ TEST_F(OrderingTest, HashMoveReplacesScoreOfFirstMatchOnly) {
               {promotion("b7", "b8", QUEEN), 1000040}, {quiet("a2", "a3"), 10000}});
     const int slot = tt_index(board.hash);
     const TTEntry saved = tt[slot];
-    tt[slot].key = board.hash;
+    tt[slot].check = tt_key_check(board.hash);
     tt[slot].from = static_cast<uint8_t>(sq("h2"));
     tt[slot].to = static_cast<uint8_t>(sq("h3"));
     order_hash_move(slot);
@@ -144,7 +144,7 @@ TEST_F(OrderingTest, HashMoveReplacesScoreOfFirstMatchOnly) {
     EXPECT_EQ(move_stack[1].score, 9990000);
     EXPECT_EQ(move_stack[2].score, 1000040);
     // An entry of another position orders nothing.
-    tt[slot].key = board.hash ^ 1;
+    tt[slot].check = static_cast<int8_t>(tt_key_check(board.hash) ^ 1);
     tt[slot].from = static_cast<uint8_t>(sq("a2"));
     tt[slot].to = static_cast<uint8_t>(sq("a3"));
     order_hash_move(slot);

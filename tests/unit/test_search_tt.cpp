@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <climits>
 #include <cstring>
+#include <set>
 #include "board/board.h"
 #include "frontend/frontend.h"
 #include "search/search.h"
@@ -29,13 +30,13 @@ protected:
     // Puts an entry for the current position into its slot.
     void put(int bound, int score, int depth, Move best = 0) {
         TTEntry& e = tt[slot_];
-        e.key = board.hash;
+        e.check = tt_key_check(board.hash);
 #if defined(TARN_KNIGHTMATE)
         e.lock = board.lock_key;
 #endif
         e.bound = static_cast<uint8_t>(bound);
         e.score = score;
-        e.depth = static_cast<int16_t>(depth);
+        e.depth = static_cast<int8_t>(depth);
         e.from = static_cast<uint8_t>(move_from(best));
         e.to = static_cast<uint8_t>(move_to(best));
     }
@@ -52,12 +53,28 @@ TEST_F(TableTest, SlotIsTheAbsoluteRemainderOfTheKey) {
     EXPECT_EQ(tt_index(INT_MIN), 0);
 }
 
+// An entry keeps only the key's top byte: with the slot it must fix the key.
+TEST_F(TableTest, TopByteTellsApartEveryKeyOfASlot) {
+    for (int64_t slot : {0, 1, 4660, TT_SIZE / 2, TT_SIZE - 1}) {
+        std::set<int32_t> keys;
+        std::set<int> checks;
+        for (int64_t top = -128; top <= 128; ++top) {
+            for (int64_t k : {top * TT_SIZE + slot, top * TT_SIZE - slot}) {
+                if (k < INT32_MIN || k > INT32_MAX || tt_index(static_cast<int32_t>(k)) != slot) continue;
+                if (keys.insert(static_cast<int32_t>(k)).second) checks.insert(tt_key_check(static_cast<int32_t>(k)));
+            }
+        }
+        EXPECT_EQ(keys.size(), 256u) << slot;   // 2^32 keys over 2^24 slots
+        EXPECT_EQ(checks.size(), keys.size()) << slot;
+    }
+}
+
 TEST_F(TableTest, DeeperResultForTheSameKeyIsKept) {
     const Move e2e4 = make_move_word(sq("e2"), sq("e4"), 0, MF_PAWN | MF_PAWN2);
     const Move d2d4 = make_move_word(sq("d2"), sq("d4"), 0, MF_PAWN | MF_PAWN2);
     tt_store(slot_, 5, 10, 20, 0, e2e4);
     const TTEntry& e = tt[slot_];
-    EXPECT_EQ(e.key, board.hash);
+    EXPECT_TRUE(tt_same_key(e, board.hash));
     EXPECT_EQ(e.depth, 5);
     EXPECT_EQ(e.from, sq("e2"));
     EXPECT_EQ(e.to, sq("e4"));
@@ -73,7 +90,7 @@ TEST_F(TableTest, DeeperResultForTheSameKeyIsKept) {
     // Any other position takes the slot, however shallow.
     board.hash += TT_SIZE;
     tt_store(slot_, 1, -7, 50, -20, e2e4);
-    EXPECT_EQ(e.key, board.hash);
+    EXPECT_TRUE(tt_same_key(e, board.hash));
     EXPECT_EQ(e.depth, 1);
     EXPECT_EQ(e.score, -7);
 }
@@ -124,9 +141,9 @@ TEST_F(TableTest, ProbeNarrowsOrEndsTheNode) {
 TEST_F(TableTest, ProbeNeedsEveryKeyOfThePosition) {
     put(TT_EXACT, 25, 9);
     int alpha = 0, beta = 100, score = 0;
-    tt[slot_].key ^= 1;
+    tt[slot_].check ^= 1;
     EXPECT_EQ(tt_probe(slot_, 1, alpha, beta, score), 0);
-    tt[slot_].key ^= 1;
+    tt[slot_].check ^= 1;
 #if defined(TARN_KNIGHTMATE)
     tt[slot_].lock ^= 1;
     EXPECT_EQ(tt_probe(slot_, 1, alpha, beta, score), 0);
