@@ -81,7 +81,8 @@ void order_hash_move(int slot);
 void order_killers(int depth);
 void pick_move(int i);
 
-// Transposition table: one entry per slot, no buckets. The slot is the
+// Transposition table: TT_SIZE slots of one entry each, no buckets, all
+// zero at the start. The slot is the
 // low 24 bits of the key's magnitude, so the key's top byte tells apart
 // all the keys of one slot and is all that an entry keeps of the key.
 // Scores stay within +-INF_SCORE and depths within MAX_PLY. An entry takes
@@ -106,7 +107,14 @@ static_assert(sizeof(TTEntry) == (HAS_LOCK_KEY ? 16 : 8));
 inline int8_t tt_key_check(int32_t key) { return static_cast<int8_t>(key >> 24); }
 // True when the entry in the slot of key belongs to that key.
 inline bool tt_same_key(const TTEntry& e, int32_t key) { return e.check == tt_key_check(key); }
-extern TTEntry tt[HAS_TT ? TT_SIZE : 1];
+// The entry of a slot, to read (an unused slot reads as a zero entry) and
+// to write. The reference holds until the next tt_write or tt_clear.
+const TTEntry& tt_read(int slot);
+TTEntry& tt_write(int slot);
+// Starts fetching the memory of the slot.
+void tt_prefetch(int slot);
+// Every slot back to zero, and the memory given back.
+void tt_clear();
 int tt_index(int32_t key);
 // Probe of a non-PV node: narrows the window; returns 1 when the entry ends
 // the node, with the score to return in score.
