@@ -185,11 +185,6 @@ inline constexpr std::size_t HUGE_PAGE_BYTES = std::size_t{1} << 21;
 // Advises huge pages for the whole huge pages inside the range; true when
 // the system took the advice. Harmless where it has none to give.
 bool advise_huge_pages(void* start, std::size_t bytes);
-// A zeroed block for a table that grows at run time, on huge-page
-// boundaries where the system allows; pages are touched only as used.
-// Exits the program when the memory cannot be had.
-void* allocate_table(std::size_t bytes);
-void release_table(void* table, std::size_t bytes);
 // Starts fetching the cache line of addr; nothing else changes.
 inline void prefetch(const void* addr) { __builtin_prefetch(addr); }
 // Called by make_move as soon as the new position's keys are known, before

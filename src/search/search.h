@@ -113,7 +113,7 @@ const TTEntry& tt_read(int slot);
 TTEntry& tt_write(int slot);
 // Starts fetching the memory of the slot.
 void tt_prefetch(int slot);
-// Every slot back to zero, and the memory given back.
+// Every slot back to zero.
 void tt_clear();
 int tt_index(int32_t key);
 // Probe of a non-PV node: narrows the window; returns 1 when the entry ends

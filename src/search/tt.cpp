@@ -1,11 +1,13 @@
 // The transposition table, addressed by the position key.
 //
 // The table behaves as one array of TT_SIZE entries, zero at the start.
-// A search uses few of its slots, and each would touch its own page of a
-// real array of that size: a second's search faulted in most of 128 MiB.
-// So the slots in use are first kept in a small open-addressed map from
-// slot to entry, which grows as it fills; a map grown to a million slots
-// moves its entries into the array itself.
+// A search uses few of its slots, and each would touch its own page of the
+// whole array: a second's search faulted in most of 128 MiB. So the slots
+// in use are first kept in an open-addressed map from slot to entry, in the
+// front part of a fixed table that it uses more of as it fills; a map grown
+// to half a million slots moves its entries into the whole array. Every
+// table is zero until touched, and each is touched only as far as it is used.
+#include <cstring>
 #include "search.h"
 #include "../eval/eval.h"
 
@@ -18,18 +20,23 @@ struct alignas(HAS_LOCK_KEY ? 32 : 16) MapEntry {
     TTEntry entry;
 };
 constexpr int FIRST_MAP_BITS = 16;
-constexpr int LAST_MAP_BITS = 21;   // the map holds at most 2^20 slots
+constexpr int LAST_MAP_BITS = 20;   // kept at most half full
+constexpr int MAP_CAPACITY = HAS_TT ? 1 << LAST_MAP_BITS : 1;
 
-MapEntry* map;
-int map_bits;
+alignas(HUGE_PAGE_BYTES) TTEntry whole_table[HAS_TT ? TT_SIZE : 1];
+alignas(HUGE_PAGE_BYTES) MapEntry map[MAP_CAPACITY];
+alignas(HUGE_PAGE_BYTES) MapEntry spare[MAP_CAPACITY / 2 + 1];   // the entries while the map grows
+// Zero until first touched: the advice comes before any write.
+[[maybe_unused]] const bool whole_table_advised = advise_huge_pages(whole_table, sizeof whole_table);
+[[maybe_unused]] const bool map_advised = advise_huge_pages(map, sizeof map);
+[[maybe_unused]] const bool spare_advised = advise_huge_pages(spare, sizeof spare);
+
+int map_bits = FIRST_MAP_BITS;
 int map_used;
-TTEntry* array;   // the whole table, once the map is outgrown
-const TTEntry ZERO_ENTRY{};
+bool in_whole_table;
 
-constexpr std::size_t map_bytes(int bits) { return sizeof(MapEntry) << bits; }
-
-// Home of a slot in the map: the slots are key bits, already well mixed;
-// the multiplication spreads neighbouring slots apart.
+// Home of a slot in the map: the multiplication spreads neighbouring
+// slots apart.
 inline uint32_t home(int slot) {
     return (static_cast<uint32_t>(slot) * 0x9E3779B1u) >> (32 - map_bits);
 }
@@ -43,50 +50,37 @@ inline MapEntry& find(int slot) {
     }
 }
 
-void allocate_map(int bits) {
-    map_bits = bits;
-    map_used = 0;
-    map = static_cast<MapEntry*>(allocate_table(map_bytes(bits)));
-}
-
-// A map twice the size, or the array when the map is at its largest.
+// The map at twice its size, or the whole table when the map is full grown.
 void grow() {
-    MapEntry* const old = map;
-    const int old_bits = map_bits;
-    if (old_bits == LAST_MAP_BITS) {
-        array = static_cast<TTEntry*>(allocate_table(sizeof(TTEntry) * TT_SIZE));
-        for (uint32_t i = 0; i < (1u << old_bits); ++i)
-            if (old[i].slot_plus_one) array[old[i].slot_plus_one - 1] = old[i].entry;
-        map = nullptr;
-        map_bits = 0;
-    } else {
-        allocate_map(old_bits + 1);
-        for (uint32_t i = 0; i < (1u << old_bits); ++i) {
-            if (!old[i].slot_plus_one) continue;
-            find(static_cast<int>(old[i].slot_plus_one - 1)) = old[i];
-            ++map_used;
-        }
+    const std::size_t size = std::size_t{1} << map_bits;
+    if (map_bits == LAST_MAP_BITS) {
+        for (std::size_t i = 0; i < size; ++i)
+            if (map[i].slot_plus_one) whole_table[map[i].slot_plus_one - 1] = map[i].entry;
+        in_whole_table = true;
+        return;
     }
-    release_table(old, map_bytes(old_bits));
+    std::memcpy(spare, map, size * sizeof(MapEntry));
+    std::memset(map, 0, size * sizeof(MapEntry));
+    ++map_bits;
+    for (std::size_t i = 0; i < size; ++i)
+        if (spare[i].slot_plus_one) find(static_cast<int>(spare[i].slot_plus_one - 1)) = spare[i];
 }
 
 }  // namespace
 
 const TTEntry& tt_read(int slot) {
-    if (array) return array[slot];
-    if (!map) return ZERO_ENTRY;
+    if (in_whole_table) return whole_table[slot];
     const MapEntry& m = find(slot);
-    return m.slot_plus_one ? m.entry : ZERO_ENTRY;
+    return m.entry;   // a free entry is all zero
 }
 
 TTEntry& tt_write(int slot) {
-    if (array) return array[slot];
-    if (!map) allocate_map(FIRST_MAP_BITS);
+    if (in_whole_table) return whole_table[slot];
     MapEntry* m = &find(slot);
     if (m->slot_plus_one) return m->entry;
-    if (2 * (map_used + 1) > (1 << map_bits)) {   // keep the map at most half full
+    if (2 * (map_used + 1) > (1 << map_bits)) {
         grow();
-        if (array) return array[slot];
+        if (in_whole_table) return whole_table[slot];
         m = &find(slot);
     }
     m->slot_plus_one = static_cast<uint32_t>(slot) + 1;
@@ -95,18 +89,15 @@ TTEntry& tt_write(int slot) {
 }
 
 void tt_prefetch(int slot) {
-    if (array)
-        prefetch(&array[slot]);
-    else if (map)
-        prefetch(&map[home(slot)]);
+    prefetch(in_whole_table ? static_cast<const void*>(&whole_table[slot]) : &map[home(slot)]);
 }
 
 void tt_clear() {
-    if (array) release_table(array, sizeof(TTEntry) * TT_SIZE);
-    if (map) release_table(map, map_bytes(map_bits));
-    array = nullptr;
-    map = nullptr;
-    map_bits = map_used = 0;
+    std::memset(map, 0, sizeof(MapEntry) << map_bits);
+    if (in_whole_table) std::memset(whole_table, 0, sizeof whole_table);
+    map_bits = FIRST_MAP_BITS;
+    map_used = 0;
+    in_whole_table = false;
 }
 
 int tt_index(int32_t key) {
