@@ -4,15 +4,14 @@
 
 namespace {
 
-
 inline int leaper_attacks(int sq, int by, int p) {
     return (leaper_targets(p)[sq] & board.pieces[by][p]) != 0;
 }
 
-}  // namespace
-
 int knight_attacks(int sq, int by) { return leaper_attacks(sq, by, KNIGHT); }
 int king_attacks(int sq, int by) { return leaper_attacks(sq, by, KING); }
+
+}  // namespace
 
 // A slider of the set attacks sq when it is among the squares that a
 // slider on sq would attack; none on the lines through sq skips the lookup.

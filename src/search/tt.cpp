@@ -155,10 +155,10 @@ void tt_store(int slot, int depth, int alpha, int beta, int entry_alpha, Move be
 
 // The child's slot in each table the search will probe: the transposition
 // table only when the child is searched full width.
-void prefetch_position_entries(int in_quiesce) {
+void prefetch_position_entries(bool in_quiesce) {
     if constexpr (HAS_TT) {
         if (!in_quiesce) tt_prefetch(tt_index(board.hash));
     }
-    if constexpr (HAS_EVAL_CACHE) prefetch(&eval_cache_entry());
+    if constexpr (HAS_EVAL_CACHE) prefetch_eval_cache(board.hash);
     if constexpr (HAS_PAWN_HASH) prefetch(&pawn_hash_table[pawn_hash_slot(board.pawn_key)]);
 }
