@@ -69,13 +69,6 @@ extern "C" uint64_t __wrap__Z5perfti(int depth) {
     return __real__Z5perfti(depth > FUZZ_PERFT_DEPTH ? FUZZ_PERFT_DEPTH : depth);
 }
 
-// A hash size from the input is capped: the fuzzer's memory limit is far
-// below what an interface may ask for.
-extern "C" bool __real__Z9resize_tti(int mib);
-extern "C" bool __wrap__Z9resize_tti(int mib) {
-    return __real__Z9resize_tti(mib > FUZZ_HASH_MIB ? FUZZ_HASH_MIB : mib);
-}
-
 extern "C" void __wrap__Z9open_bookv() {
     const int cwd = open(".", O_RDONLY | O_DIRECTORY);
     FUZZ_CHECK(cwd >= 0 && chdir(scratch) == 0);

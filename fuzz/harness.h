@@ -11,8 +11,6 @@
 // input asks for, each input runs in milliseconds.
 inline constexpr int FUZZ_SEARCH_DEPTH = 2;
 inline constexpr int FUZZ_PERFT_DEPTH = 1;
-// Largest transposition table an input can ask for, in MiB.
-inline constexpr int FUZZ_HASH_MIB = 16;
 // Evaluations one search may make before it is stopped, as if its time had
 // run out: some legal positions make even a one-ply search explode in the
 // capture search, far beyond what a fuzz input may take.

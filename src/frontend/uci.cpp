@@ -19,15 +19,14 @@ bool infinite_search = false;
 bool pondering = false;
 // The budget a ponder search gets from the moment of "ponderhit".
 int ponder_budget_ms = 0;
-// The keys are 32 bits: a larger table would not spread them further.
-constexpr int MAX_HASH_MIB = 4096;
 
 void identify() {
     std::printf("id name %s\n", engine_name());
     std::printf("id author The Tarn developers\n");
     std::printf("option name OwnBook type check default true\n");
     if constexpr (HAS_TT) {
-        std::printf("option name Hash type spin default %d min 1 max %d\n", DEFAULT_TT_MIB, MAX_HASH_MIB);
+        // The table's size is fixed; GUIs expect the option all the same.
+        std::printf("option name Hash type spin default %d min %d max %d\n", TT_MIB, TT_MIB, TT_MIB);
         std::printf("option name Clear Hash type button\n");
     }
     std::printf("option name Ponder type check default false\n");
@@ -62,12 +61,9 @@ void set_option(std::istringstream& words) {
     if (name == "ownbook") {
         use_book = lower(value) != "false";
     } else if (HAS_TT && name == "hash" && parse_int(value.c_str(), n, 0, INT32_MAX)) {
-        if (n < 1 || n > MAX_HASH_MIB)
-            std::printf("info string Hash must be 1 to %d MiB\n", MAX_HASH_MIB);
-        else if (!resize_tt(n))
-            std::printf("info string Not enough memory for %d MiB of hash\n", n);
+        if (n != TT_MIB) std::printf("info string Hash is fixed at %d MiB\n", TT_MIB);
     } else if (HAS_TT && name == "clear hash") {
-        clear_tt();
+        tt_clear();
     } else if (name == "move overhead" && parse_int(value.c_str(), n, 0, MAX_MOVE_OVERHEAD_MS)) {
         move_overhead_ms = n;
     }

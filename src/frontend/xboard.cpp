@@ -7,7 +7,6 @@
 #include <initializer_list>
 #include <string>
 #include "frontend.h"
-#include "../eval/eval.h"
 
 namespace {
 
@@ -192,8 +191,8 @@ void interface_move(const std::string& line, const std::string& word) {
 // coordinates, positions by FEN, the clocks, and no signals.
 void announce_features() {
     std::printf("feature myname=\"%s\" setboard=1 ping=1 playother=1 analyze=1 colors=0"
-                " sigint=0 sigterm=0 reuse=1 time=1 draw=0 san=0 memory=%d variants=\"%s\""
-                " done=1\n", engine_name(), HAS_TT ? 1 : 0, variant_name());
+                " sigint=0 sigterm=0 reuse=1 time=1 draw=0 san=0 memory=0 variants=\"%s\""
+                " done=1\n", engine_name(), variant_name());
 }
 
 void set_up_position(const char* args) {
@@ -228,17 +227,6 @@ void read_level(const char* args, XboardState& st) {
 void print_analysis_status() {
     std::printf("stat01: %d %llu %d 0 0\n", static_cast<int>((get_ms() - start_ms) / 10),
                 static_cast<unsigned long long>(node_count), completed_depth);
-}
-
-// "memory N": megabytes for all tables; the transposition table gets what
-// the fixed tables of the evaluation leave.
-void set_memory(const char* args) {
-    int mib = 0;
-    if (!HAS_TT || !parse_int(args, mib, 0, INT32_MAX)) return;
-    constexpr int MIB = 1 << 20;
-    const int fixed = static_cast<int>(eval_table_bytes() / MIB);
-    const int table = mib - fixed < 1 ? 1 : mib - fixed;
-    if (!resize_tt(table)) std::printf("Error (not enough memory): memory %d\n", mib);
 }
 
 // The time of one move from the centiseconds left on the engine's clock. An
@@ -280,13 +268,12 @@ bool protocol2_command(const std::string& word, const char* args, XboardState& s
         st.analyzing = false;
     } else if (word == ".") {
         if (st.analyzing) print_analysis_status();
-    } else if (word == "memory") {
-        set_memory(args);
     } else if (word == "accepted" || word == "rejected" || word == "computer" ||
                word == "random" || word == "name" || word == "rating" || word == "ics" ||
-               word == "?") {
-        // Nothing to do: no search runs that "?" could cut short, and the
-        // engine plays alike against anyone.
+               word == "memory" || word == "?") {
+        // Nothing to do: no search runs that "?" could cut short, the engine
+        // plays alike against anyone, and its table has a fixed size (the
+        // features say memory=0, so an interface should not ask).
     } else {
         return false;
     }

@@ -61,7 +61,7 @@ class Session(unittest.TestCase):
             if name != "tarn_lean":
                 # The default is the size of the table the program has always had.
                 hash_line = next(l for l in lines if l.startswith("option name Hash "))
-                self.assertRegex(hash_line, r"^option name Hash type spin default \d+ min 1 max 4096$")
+                self.assertRegex(hash_line, r"^option name Hash type spin default (\d+) min \1 max \1$")
                 expected += [hash_line, "option name Clear Hash type button"]
             expected += ["option name Ponder type check default false",
                          "option name Move Overhead type spin default 30 min 0 max 5000"]
@@ -249,15 +249,12 @@ class SearchesThatWaitForTheGui(unittest.TestCase):
                 default = re.search(r"option name Hash type spin default (\d+)", out).group(1)
                 engine = tarn(name)
                 engine.send("setoption name OwnBook value false")
-                # Another size and back to the default: an empty table of the
-                # default size searches exactly as at start-up.
-                self.assertEqual(nodes(engine, "setoption name Hash value 1").split()[0], "info")
-                self.assertEqual(nodes(engine, f"setoption name Hash value {default}",
-                                       f"setoption name Hash value {default}").split()[2], fresh)
-                self.assertEqual(nodes(engine, "setoption name Clear Hash").split()[2], fresh)
-                engine.send("setoption name Hash value 99999999")  # out of range: refused
+                # The size is fixed: another is refused and changes nothing.
+                engine.send(f"setoption name Hash value {default}", "setoption name Hash value 1")
                 self.assertEqual(engine.until(lambda l: l.startswith("info string")),
-                                 ["info string Hash must be 1 to 4096 MiB"])
+                                 [f"info string Hash is fixed at {default} MiB"])
+                # An emptied table searches exactly as at start-up.
+                nodes(engine)
                 self.assertEqual(nodes(engine, "setoption name Clear Hash").split()[2], fresh)
                 engine.send("setoption name Move Overhead value 100")
                 self.assertRegex(nodes(engine), FINAL_INFO)
