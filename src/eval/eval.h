@@ -1,6 +1,5 @@
 // Evaluation: static score of the position, its terms and reports.
 #pragma once
-#include <cstddef>
 #include <cstdint>
 #include "../board/board.h"
 #include "../board/tables.h"
