@@ -68,6 +68,8 @@ inline bool outside_window(int result, int alpha, int beta, int margin) {
 // Every term the window calls for, from cleared terms, with the stages
 // reached (the lean evaluation records none). Counts no evaluation.
 int compute_evaluation(int alpha, int beta, EvalStages& stages);
+// Memory of the pawn table and the evaluation cache together, in MiB.
+int eval_tables_mib();
 // Starts fetching the evaluation-cache entry of the position with this key.
 void prefetch_eval_cache(int32_t key);
 

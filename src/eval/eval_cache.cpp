@@ -90,6 +90,12 @@ int evaluate(int alpha, int beta) {
     return result;
 }
 
+int eval_tables_mib() {
+    const size_t cache = HAS_EVAL_CACHE ? sizeof eval_cache : 0;
+    const size_t pawns = HAS_PAWN_HASH ? sizeof pawn_hash_table : 0;
+    return static_cast<int>((cache + pawns) >> 20);
+}
+
 void prefetch_eval_cache(int32_t key) {
     if constexpr (HAS_EVAL_CACHE) prefetch(&eval_cache_entry(key));
 }

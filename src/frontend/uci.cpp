@@ -25,8 +25,7 @@ void identify() {
     std::printf("id author The Tarn developers\n");
     std::printf("option name OwnBook type check default true\n");
     if constexpr (HAS_TT) {
-        // The table's size is fixed; GUIs expect the option all the same.
-        std::printf("option name Hash type spin default %d min %d max %d\n", TT_MIB, TT_MIB, TT_MIB);
+        std::printf("option name Hash type spin default %d min %d max %d\n", TT_MIB, TT_MIN_MIB, TT_MIB);
         std::printf("option name Clear Hash type button\n");
     }
     std::printf("option name Ponder type check default false\n");
@@ -61,7 +60,8 @@ void set_option(std::istringstream& words) {
     if (name == "ownbook") {
         use_book = lower(value) != "false";
     } else if (HAS_TT && name == "hash" && parse_int(value.c_str(), n, 0, INT32_MAX)) {
-        if (n != TT_MIB) std::printf("info string Hash is fixed at %d MiB\n", TT_MIB);
+        const int size = tt_resize_mib(n);
+        if (size != n) std::printf("info string Hash set to %d MiB\n", size);
     } else if (HAS_TT && name == "clear hash") {
         tt_clear();
     } else if (name == "move overhead" && parse_int(value.c_str(), n, 0, MAX_MOVE_OVERHEAD_MS)) {

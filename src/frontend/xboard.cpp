@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <string>
 #include "frontend.h"
+#include "../eval/eval.h"
 
 namespace {
 
@@ -191,8 +192,8 @@ void interface_move(const std::string& line, const std::string& word) {
 // coordinates, positions by FEN, the clocks, and no signals.
 void announce_features() {
     std::printf("feature myname=\"%s\" setboard=1 ping=1 playother=1 analyze=1 colors=0"
-                " sigint=0 sigterm=0 reuse=1 time=1 draw=0 san=0 memory=0 variants=\"%s\""
-                " done=1\n", engine_name(), variant_name());
+                " sigint=0 sigterm=0 reuse=1 time=1 draw=0 san=0 memory=%d variants=\"%s\""
+                " done=1\n", engine_name(), HAS_TT ? 1 : 0, variant_name());
 }
 
 void set_up_position(const char* args) {
@@ -240,6 +241,13 @@ int move_time_ms(const XboardState& st, int centiseconds) {
     return clock_budget(centiseconds * 10, st.increment_ms, moves_to_go);
 }
 
+// "memory N": N MiB for all the tables; the transposition table gets what
+// the pawn table and the evaluation cache leave (the lean program has none).
+void set_memory(const char* args) {
+    int mib = 0;
+    if (HAS_TT && parse_int(args, mib, 0, INT32_MAX)) tt_resize_mib(mib - eval_tables_mib());
+}
+
 // The commands of protocol 2 that need no search running; false when the
 // word is none of them.
 bool protocol2_command(const std::string& word, const char* args, XboardState& st) {
@@ -268,12 +276,13 @@ bool protocol2_command(const std::string& word, const char* args, XboardState& s
         st.analyzing = false;
     } else if (word == ".") {
         if (st.analyzing) print_analysis_status();
+    } else if (word == "memory") {
+        set_memory(args);
     } else if (word == "accepted" || word == "rejected" || word == "computer" ||
                word == "random" || word == "name" || word == "rating" || word == "ics" ||
-               word == "memory" || word == "?") {
-        // Nothing to do: no search runs that "?" could cut short, the engine
-        // plays alike against anyone, and its table has a fixed size (the
-        // features say memory=0, so an interface should not ask).
+               word == "?") {
+        // Nothing to do: no search runs that "?" could cut short, and the
+        // engine plays alike against anyone.
     } else {
         return false;
     }

@@ -1,6 +1,6 @@
 // The transposition table, addressed by the position key.
 //
-// The table behaves as one array of TT_SIZE entries, zero at the start.
+// The table behaves as one array of tt_slots entries, zero at the start.
 // A search uses few of its slots, and each would touch its own page of the
 // whole array: a second's search faulted in most of 128 MiB. So the slots
 // in use are first kept in an open-addressed map from slot to entry, in the
@@ -11,7 +11,8 @@
 #include "search.h"
 #include "../eval/eval.h"
 
-static_assert(TT_SIZE == 1 << 24, "the entries keep the key's top byte only");
+static_assert(TT_MIN_SLOTS >= 1 << 16, "the entries keep the key's top 16 bits only");
+static_assert((TT_MIN_MIB << 20) / sizeof(TTEntry) >= TT_MIN_SLOTS);
 
 namespace {
 
@@ -31,6 +32,7 @@ alignas(HUGE_PAGE_BYTES) MapEntry spare[MAP_CAPACITY / 2 + 1];   // the entries 
 [[maybe_unused]] const bool map_advised = advise_huge_pages(map, sizeof map);
 [[maybe_unused]] const bool spare_advised = advise_huge_pages(spare, sizeof spare);
 
+int tt_slots = TT_SIZE;   // a power of two
 int map_bits = FIRST_MAP_BITS;
 int map_used;
 bool in_whole_table;
@@ -52,6 +54,7 @@ inline MapEntry& find(int slot) {
 
 // The map at twice its size, or the whole table when the map is full grown.
 void grow() {
+    if constexpr (!HAS_TT) return;
     const std::size_t size = std::size_t{1} << map_bits;
     if (map_bits == LAST_MAP_BITS) {
         for (std::size_t i = 0; i < size; ++i)
@@ -93,17 +96,31 @@ void tt_prefetch(int slot) {
 }
 
 void tt_clear() {
+    if constexpr (!HAS_TT) return;
     std::memset(map, 0, sizeof(MapEntry) << map_bits);
-    if (in_whole_table) std::memset(whole_table, 0, sizeof whole_table);
+    if (in_whole_table) std::memset(whole_table, 0, sizeof(TTEntry) * tt_slots);
     map_bits = FIRST_MAP_BITS;
     map_used = 0;
     in_whole_table = false;
 }
 
+// The remainder of the key's magnitude; unsigned, so that the most
+// negative key has one.
 int tt_index(int32_t key) {
-    const int r = key % TT_SIZE;   // takes the key's sign
-    return r < 0 ? -r : r;
+    const uint32_t magnitude = key < 0 ? 0u - static_cast<uint32_t>(key) : static_cast<uint32_t>(key);
+    return static_cast<int>(magnitude & static_cast<uint32_t>(tt_slots - 1));
 }
+
+int tt_resize_mib(int mib) {
+    tt_clear();
+    const int64_t wanted = static_cast<int64_t>(mib < TT_MIN_MIB ? TT_MIN_MIB : mib) << 20;
+    tt_slots = TT_SIZE;
+    while (tt_slots > TT_MIN_SLOTS && static_cast<int64_t>(sizeof(TTEntry)) * tt_slots > wanted)
+        tt_slots /= 2;
+    return tt_size_mib();
+}
+
+int tt_size_mib() { return static_cast<int>((sizeof(TTEntry) * static_cast<int64_t>(tt_slots)) >> 20); }
 
 namespace {
 

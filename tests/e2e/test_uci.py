@@ -61,7 +61,7 @@ class Session(unittest.TestCase):
             if name != "tarn_lean":
                 # The default is the size of the table the program has always had.
                 hash_line = next(l for l in lines if l.startswith("option name Hash "))
-                self.assertRegex(hash_line, r"^option name Hash type spin default (\d+) min \1 max \1$")
+                self.assertRegex(hash_line, r"^option name Hash type spin default (\d+) min 1 max \1$")
                 expected += [hash_line, "option name Clear Hash type button"]
             expected += ["option name Ponder type check default false",
                          "option name Move Overhead type spin default 30 min 0 max 5000"]
@@ -249,11 +249,15 @@ class SearchesThatWaitForTheGui(unittest.TestCase):
                 default = re.search(r"option name Hash type spin default (\d+)", out).group(1)
                 engine = tarn(name)
                 engine.send("setoption name OwnBook value false")
-                # The size is fixed: another is refused and changes nothing.
-                engine.send(f"setoption name Hash value {default}", "setoption name Hash value 1")
+                # A size between powers of two is rounded down and said;
+                # a smaller table still searches soundly.
+                engine.send("setoption name Hash value 3")
                 self.assertEqual(engine.until(lambda l: l.startswith("info string")),
-                                 [f"info string Hash is fixed at {default} MiB"])
-                # An emptied table searches exactly as at start-up.
+                                 ["info string Hash set to 2 MiB"])
+                self.assertRegex(nodes(engine), FINAL_INFO)
+                # Back at the default size, emptied: exactly as at start-up.
+                engine.send(f"setoption name Hash value {default}")
+                self.assertEqual(nodes(engine).split()[2], fresh)
                 nodes(engine)
                 self.assertEqual(nodes(engine, "setoption name Clear Hash").split()[2], fresh)
                 engine.send("setoption name Move Overhead value 100")

@@ -45,11 +45,16 @@ class Protocol2(unittest.TestCase):
                                    ("colors", "0"), ("sigint", "0"), ("sigterm", "0"),
                                    ("reuse", "1"), ("time", "1"), ("draw", "0"), ("san", "0")):
                 self.assertEqual(told.get(feature), value, feature)
+            # The lean program has no table that memory could size.
+            self.assertEqual(told.get("memory"), "0" if name == "tarn_lean" else "1")
             # The interface's answers to the features, and the commands that
             # tell the engine about its opponent, print nothing.
             self.assertEqual(x.exchange("accepted setboard", "rejected usermove", "computer",
                                         "name fairymax", "random", "rating 2000 1900", "ics -",
                                         "hard", "easy", "?", "otim 500"), [])
+            # A table of another size, then a search with it.
+            reply = x.exchange("memory 20", "new", "force", "sd 4", "e2e4", "go")
+            self.assertRegex(reply[-1], r"^move [a-h][1-8][a-h][1-8]$")
         self.for_each_program(test)
 
     def test_setboard_sets_up_the_position_and_refuses_an_illegal_one(self):

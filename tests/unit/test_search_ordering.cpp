@@ -135,7 +135,7 @@ TEST_F(OrderingTest, HashMoveReplacesScoreOfFirstMatchOnly) {
     EXPECT_EQ(move_stack[1].score, 9990000);
     EXPECT_EQ(move_stack[2].score, 1000040);
     // An entry of another position orders nothing.
-    tt_write(slot).check = static_cast<int8_t>(tt_key_check(board.hash) ^ 1);
+    tt_write(slot).check = static_cast<int16_t>(tt_key_check(board.hash) ^ 1);
     tt_write(slot).from = static_cast<uint8_t>(sq("a2"));
     tt_write(slot).to = static_cast<uint8_t>(sq("a3"));
     order_hash_move(slot);

@@ -53,20 +53,38 @@ TEST_F(TableTest, SlotIsTheAbsoluteRemainderOfTheKey) {
     EXPECT_EQ(tt_index(INT_MIN), 0);
 }
 
-// An entry keeps only the key's top byte: with the slot it must fix the key.
-TEST_F(TableTest, TopByteTellsApartEveryKeyOfASlot) {
-    for (int64_t slot : {0, 1, 4660, TT_SIZE / 2, TT_SIZE - 1}) {
-        std::set<int32_t> keys;
-        std::set<int> checks;
-        for (int64_t top = -128; top <= 128; ++top) {
-            for (int64_t k : {top * TT_SIZE + slot, top * TT_SIZE - slot}) {
-                if (k < INT32_MIN || k > INT32_MAX || tt_index(static_cast<int32_t>(k)) != slot) continue;
-                if (keys.insert(static_cast<int32_t>(k)).second) checks.insert(tt_key_check(static_cast<int32_t>(k)));
+// An entry keeps only the key's top 16 bits: with the slot they must fix
+// the key, at the largest table and at the smallest.
+TEST_F(TableTest, TopBitsTellApartEveryKeyOfASlot) {
+    for (int mib : {TT_MIB, TT_MIN_MIB}) {
+        ASSERT_EQ(tt_resize_mib(mib), mib);
+        const int64_t slots = (int64_t{mib} << 20) / static_cast<int64_t>(sizeof(TTEntry));
+        for (int64_t slot : {int64_t{0}, int64_t{1}, int64_t{4660}, slots / 2, slots - 1}) {
+            std::set<int32_t> keys;
+            std::set<int> checks;
+            const int64_t most = (int64_t{1} << 32) / slots / 2;
+            for (int64_t m = -most; m <= most; ++m) {
+                for (int64_t k : {m * slots + slot, m * slots - slot}) {
+                    if (k < INT32_MIN || k > INT32_MAX || tt_index(static_cast<int32_t>(k)) != slot) continue;
+                    if (keys.insert(static_cast<int32_t>(k)).second) checks.insert(tt_key_check(static_cast<int32_t>(k)));
+                }
             }
+            EXPECT_EQ(static_cast<int64_t>(keys.size()), (int64_t{1} << 32) / slots) << mib << " " << slot;
+            EXPECT_EQ(checks.size(), keys.size()) << mib << " " << slot;
         }
-        EXPECT_EQ(keys.size(), 256u) << slot;   // 2^32 keys over 2^24 slots
-        EXPECT_EQ(checks.size(), keys.size()) << slot;
     }
+    tt_resize_mib(TT_MIB);
+    slot_ = tt_index(board.hash);
+}
+
+// Sizes are rounded down to a power of two of slots, within the bounds.
+TEST_F(TableTest, ResizeKeepsWithinTheBounds) {
+    EXPECT_EQ(tt_resize_mib(0), TT_MIN_MIB);
+    EXPECT_EQ(tt_size_mib(), TT_MIN_MIB);
+    EXPECT_EQ(tt_resize_mib(3), 2);
+    EXPECT_EQ(tt_index(0x7fffffff), (2 << 20) / static_cast<int>(sizeof(TTEntry)) - 1);
+    EXPECT_EQ(tt_resize_mib(TT_MIB * 4), TT_MIB);
+    EXPECT_EQ(tt_index(0x7fffffff), TT_SIZE - 1);
 }
 
 // The table keeps every slot apart while it grows from its small map into
