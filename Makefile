@@ -1,11 +1,13 @@
-# Convenience targets around CMake. "make play" builds and starts tarn in
-# the directory of the shipped opening book; "make test" builds everything
-# and runs every test; "make speed" prints the speed report.
+# Convenience targets around CMake. "make play" builds tarn alone and
+# starts it in the directory of the shipped opening book; "make test"
+# installs the Debian packages the tests need, builds everything and runs
+# every test; "make speed" prints the speed report.
 #
-# The Release build is profile-guided: an instrumented copy of the three
-# programs in $(TRAIN_BUILD) runs the built-in benchmark, and the build in
-# $(BUILD) is optimised from what it recorded. Training runs again when a
-# source changes. "make PGO=0 ..." builds without it (for compilers that
+# The Release build is profile-guided: an instrumented copy of a program in
+# $(TRAIN_BUILD) runs the built-in benchmark, and the build in $(BUILD) is
+# optimised from what it recorded. Each program is trained on its own, when
+# it is first built and again when a source changes, so that "make play"
+# trains tarn alone. "make PGO=0 ..." builds without it (for compilers that
 # lack GCC's profile options); the programs behave the same either way.
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
@@ -15,45 +17,72 @@ PROGRAMS = tarn tarn_knightmate tarn_lean
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 SOURCES := $(wildcard src/*.h src/*/*.h src/*/*.cpp) CMakeLists.txt
 PGO_DATA := $(CURDIR)/$(TRAIN_BUILD)/pgo-data
+PACKAGES := tools/packages.sh
 
-.PHONY: all play test sanitize speed clean
+# The training run: the built-in benchmark, three short searches of a
+# middle-game position (about a second).
+TRAINING_SCRIPT := bench\nquit\n
 
 ifeq ($(PGO),1)
-all: $(TRAIN_BUILD)/trained
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DTARN_PGO=use -DTARN_PGO_DIR=$(PGO_DATA)
-	cmake --build $(BUILD) -j $(JOBS)
+PGO_OPTIONS = -DTARN_PGO=use -DTARN_PGO_DIR=$(PGO_DATA)
+trained = $(patsubst %,$(TRAIN_BUILD)/trained-%,$(1))
 else
-all:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DTARN_PGO=OFF
-	cmake --build $(BUILD) -j $(JOBS)
+PGO_OPTIONS = -DTARN_PGO=OFF
+trained =
 endif
+CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(PGO_OPTIONS)
 
-# The instrumented programs each run "bench" once, in an empty directory
-# so that no opening book is read.
-$(TRAIN_BUILD)/trained: $(SOURCES)
-	rm -rf $(PGO_DATA)
-	cmake -S . -B $(TRAIN_BUILD) -DCMAKE_BUILD_TYPE=Release -DTARN_TESTS=OFF -DTARN_PGO=generate -DTARN_PGO_DIR=$(PGO_DATA)
-	cmake --build $(TRAIN_BUILD) -j $(JOBS) --target $(PROGRAMS)
-	for p in $(PROGRAMS); do \
-	  dir=$$(mktemp -d) && (cd $$dir && printf 'bench\nquit\n' | $(CURDIR)/$(TRAIN_BUILD)/$$p > /dev/null); \
-	  status=$$?; rm -rf $$dir; [ $$status -eq 0 ] || exit $$status; \
-	done
-	touch $(PGO_DATA)/trained $@
+# The trainings and builds share build directories: one recipe at a time.
+.NOTPARALLEL:
+.PHONY: all programs play packages test sanitize speed clean
 
-play: all
+# Everything: the three programs, the tools and the tests.
+all: packages $(call trained,$(PROGRAMS))
+	$(CONFIGURE) -DTARN_TESTS=ON
+	cmake --build $(BUILD) -j $(JOBS)
+
+# The three programs alone.
+programs: $(call trained,$(PROGRAMS))
+	$(CONFIGURE) -DTARN_TESTS=OFF
+	cmake --build $(BUILD) -j $(JOBS) --target $(PROGRAMS)
+
+# Only what play needs: no tests, no GoogleTest, no other program.
+play: $(call trained,tarn)
+	$(CONFIGURE) -DTARN_TESTS=OFF
+	cmake --build $(BUILD) -j $(JOBS) --target tarn
 	./$(BUILD)/tarn
+
+# An instrumented program runs the training script once, in an empty
+# directory so that no opening book is read. Its old profile is dropped
+# first (the counts would add up), and the optimised build's objects of
+# that program afterwards, so that they are compiled from the new one.
+$(TRAIN_BUILD)/trained-%: $(SOURCES)
+	cmake -S . -B $(TRAIN_BUILD) -DCMAKE_BUILD_TYPE=Release -DTARN_TESTS=OFF -DTARN_PGO=generate -DTARN_PGO_DIR=$(PGO_DATA)
+	cmake --build $(TRAIN_BUILD) -j $(JOBS) --target $*
+	rm -f $(PGO_DATA)/*#$*_core.dir#* $(PGO_DATA)/*#$*.dir#*
+	dir=$$(mktemp -d) && (cd $$dir && printf '$(TRAINING_SCRIPT)' | $(CURDIR)/$(TRAIN_BUILD)/$* > /dev/null); \
+	  status=$$?; rm -rf $$dir; exit $$status
+	for target in $*_core $*; do \
+	  [ ! -d $(BUILD)/CMakeFiles/$$target.dir ] || find $(BUILD)/CMakeFiles/$$target.dir -name '*.o' -delete; \
+	done
+	touch $@
+
+# The Debian packages of the tests, installed when missing.
+packages:
+	$(PACKAGES) test
 
 test: all
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-sanitize:
+sanitize: packages
 	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARN_SANITIZE=ON
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	cd $(SANITIZE_BUILD) && TARN_PERFT_MAX_LEAVES=1000000 ctest --output-on-failure -j $(JOBS)
 
 # Nodes, time and callgrind instructions per node of the benchmark search;
 # docs/SPEED.md keeps the history of these figures.
-speed: all
+speed: programs
+	$(PACKAGES) speed
 	python3 tools/speed_report.py $(BUILD)
 
 clean:

@@ -5,6 +5,7 @@ Every script is started by CTest as `python3 script <build_dir> <source_dir>`.
 """
 import os
 import queue
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -14,7 +15,21 @@ import unittest
 BUILD_DIR = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else os.path.abspath("build")
 SOURCE_DIR = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else os.getcwd()
 PROGRAMS = ("tarn", "tarn_knightmate", "tarn_lean")
+PROMPT = "TARN> "  # the console's prompt
 _EMPTY_DIR = tempfile.mkdtemp(prefix="tarn-e2e-")
+
+# Debian installs the reference engines and GUI programs under /usr/games.
+os.environ["PATH"] = os.environ.get("PATH", "") + os.pathsep + "/usr/games"
+
+
+def require_tool(name):
+    """The path of another program a test runs. A missing one fails the
+    test, never skips it: "make test" installs every such program."""
+    path = shutil.which(name)
+    if path is None:
+        raise AssertionError(f"{name} is not installed: run `make test` (as root it installs the "
+                             f"test packages) or `apt-get install {name}`")
+    return path
 
 
 def program(name):

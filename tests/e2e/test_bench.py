@@ -8,7 +8,6 @@ import unittest
 import tarn_e2e
 
 BENCH_FEN = "1rb2rk1/p4ppp/1p1qp1n1/3n2N1/2pP4/2P3P1/PPQ2PBP/R1B1R1K1 w - -"
-PROMPT = "TARN> "
 HEADER = ["ply      nodes    time score  pv", "-" * 39]
 LEAN_HEADER = ["ply      nodes  score  pv"]
 ROW = re.compile(r"^([ *])([ \d]\d)  ([ \d]{8}\d)  (?:([ \d]{5}\d) )?([ \d-]{4}\d) "
@@ -46,8 +45,8 @@ class Bench(unittest.TestCase):
         lean = name == "tarn_lean"
         out, rc = tarn_e2e.run(name, f"sb {BENCH_FEN}\nd\nbench\nd\nquit\n", timeout=1800)
         self.assertEqual(rc, 0)
-        _, _, bench_diagram, bench, after, _ = out.split(PROMPT)
-        start_diagram = tarn_e2e.run(name, "d\n")[0].split(PROMPT)[1]
+        _, _, bench_diagram, bench, after, _ = out.split(tarn_e2e.PROMPT)
+        start_diagram = tarn_e2e.run(name, "d\n")[0].split(tarn_e2e.PROMPT)[1]
 
         self.assertTrue(bench.startswith(bench_diagram))
         self.assertIn("\n8  . r b . . r k .\n", bench_diagram)

@@ -25,9 +25,8 @@ class BookTest(unittest.TestCase):
     def engine_move(self, output):
         """The engine's first move, and the text printed between the prompt
         that took "on" and the move (thinking output, if any)."""
-        if "(no legal moves)" in output:
-            self.skipTest("the search does not consult the book yet")
-        prompt = output.index("TARN> ") + len("TARN> ")
+        self.assertNotIn("(no legal moves)", output)  # a book move is there to play
+        prompt = output.index(tarn_e2e.PROMPT) + len(tarn_e2e.PROMPT)
         match = ENGINE_MOVE.search(output, prompt)
         self.assertIsNotNone(match, output)
         return match.group(1), output[prompt:match.start()]
@@ -37,9 +36,9 @@ class BookTest(unittest.TestCase):
             with self.subTest(program=name):
                 out, rc = tarn_e2e.run(name, "quit\n")
                 self.assertEqual(rc, 0)
-                self.assertTrue(out.endswith(BANNER_END + "Opening book missing.\nTARN> "), out)
+                self.assertTrue(out.endswith(BANNER_END + "Opening book missing.\n" + tarn_e2e.PROMPT), out)
                 out, rc = tarn_e2e.run(name, "quit\n", cwd=with_book("e2e4 \n"))
-                self.assertTrue(out.endswith(BANNER_END + "TARN> "), out)
+                self.assertTrue(out.endswith(BANNER_END + tarn_e2e.PROMPT), out)
 
     def test_shipped_book_answers_the_first_move_at_once(self):
         with open(os.path.join(tarn_e2e.SOURCE_DIR, "book.txt")) as f:
@@ -64,9 +63,8 @@ class BookTest(unittest.TestCase):
         script = "sb 4k3/4p3/8/8/8/8/4P3/4K3 w - -\non\ne7e5\nquit\n"
         out, rc = tarn_e2e.run("tarn", script, cwd=directory)
         self.assertEqual(rc, 0)
+        self.assertNotIn("(no legal moves)", out)
         moves = ENGINE_MOVE.findall(out)
-        if "(no legal moves)" in out and not moves:
-            self.skipTest("the search does not consult the book yet")
         self.assertEqual(moves, ["e2e4", "e1d2"], out)
         self.assertNotIn("nodes", out)
 

@@ -1,6 +1,6 @@
 """The console: banner, help, changes, positions, moves and errors."""
 import unittest
-from tarn_e2e import PROGRAMS, main, run
+from tarn_e2e import PROGRAMS, PROMPT, main, run
 
 BANNERS = {
     "tarn": "\nTarn (TARN)\nVersion 1.1.02, released 2008-05-01\n\n\"help\" displays a list of commands.\n\n",
@@ -39,7 +39,6 @@ START_DIAGRAM = ("\n8  r n b q k b n r\n7  p p p p p p p p\n6  . . . . . . . .\n
                  "4  . . . . . . . .\n3  . . . . . . . .\n2  P P P P P P P P\n1  R N B Q K B N R\n"
                  "\n   a b c d e f g h\n\n")
 
-PROMPT = "TARN> "
 
 
 def replies(name, script):

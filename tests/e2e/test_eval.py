@@ -138,14 +138,13 @@ START_PAWNS = """
 
 """
 
-PROMPT = "TARN> "
 
 
 def command_outputs(name, commands):
     """Output of each command, cut at the prompts that surround it."""
     out, rc = tarn_e2e.run(name, "".join(c + "\n" for c in commands) + "quit\n")
     assert rc == 0, rc
-    return out.split(PROMPT)[1:1 + len(commands)]
+    return out.split(tarn_e2e.PROMPT)[1:1 + len(commands)]
 
 
 class EvalReports(unittest.TestCase):

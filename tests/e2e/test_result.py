@@ -4,13 +4,12 @@ import unittest
 
 import tarn_e2e
 
-PROMPT = "TARN> "
 BLACK_MATES = "0-1 {Black mates}\n"
 
 
 def outputs_per_word(out):
     """What each word printed: the text between successive prompts."""
-    return out.split(PROMPT)[1:]
+    return out.split(tarn_e2e.PROMPT)[1:]
 
 
 class ConsoleResultTest(unittest.TestCase):

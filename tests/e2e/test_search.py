@@ -2,9 +2,8 @@
 positions without a move, small time budgets and pinned node counts."""
 import re
 import unittest
-from tarn_e2e import PROGRAMS, main, run
+from tarn_e2e import PROGRAMS, PROMPT, main, run
 
-PROMPT = "TARN> "
 MOVE = r"[a-h][1-8][a-h][1-8][nbrq]?"
 HEADER = {
     "tarn": "ply      nodes    time score  pv\n---------------------------------------\n",

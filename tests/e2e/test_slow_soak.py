@@ -181,7 +181,7 @@ class FullHistory(unittest.TestCase):
                 script = "\n".join(moves + ["on", "e2e4", "e2e5", "undo", "sd 1", "on", "quit"]) + "\n"
                 out, rc = tarn_e2e.run(name, script, timeout=600)
                 self.assertEqual(rc, 0)
-                replies = out.split("TARN> ")[GAME_CAPACITY + 1:]
+                replies = out.split(tarn_e2e.PROMPT)[GAME_CAPACITY + 1:]
                 self.assertEqual(replies[0], HISTORY_FULL + "\n")   # on: the engine stops
                 self.assertEqual(replies[1], HISTORY_FULL + "\n")   # e2e4 is legal, no room
                 self.assertEqual(replies[2], "Illegal move.\n")     # e2e5 is no move

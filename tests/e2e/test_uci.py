@@ -1,17 +1,12 @@
 """UCI mode: a scripted session per program, and games against a real UCI
 engine that referees every move."""
-import os
 import random
-import shutil
 import subprocess
 import time
 import unittest
 
 import tarn_e2e
 from tarn_e2e import PROGRAMS, main, program, run
-
-# Debian installs the reference engines under /usr/games.
-os.environ["PATH"] = os.environ.get("PATH", "") + os.pathsep + "/usr/games"
 
 
 class Engine(tarn_e2e.Process):
@@ -54,7 +49,7 @@ class Session(unittest.TestCase):
         for name in PROGRAMS:
             out, rc = run(name, "uci\nisready\nquit\nd\n")
             self.assertEqual(rc, 0)
-            lines = out.split("TARN> ", 1)[1].splitlines()
+            lines = out.split(tarn_e2e.PROMPT, 1)[1].splitlines()
             expected = [f"id name {names[name]}", "id author The Tarn developers",
                         "option name OwnBook type check default true"]
             if name == "tarn_knightmate":
@@ -95,8 +90,7 @@ class Session(unittest.TestCase):
         self.assertIn("Nodes searched: 29", out)  # white to move after 1.e4 e5
 
     def test_special_moves_agree_with_a_reference(self):
-        if not shutil.which("stockfish"):
-            self.skipTest("stockfish is not installed")
+        tarn_e2e.require_tool("stockfish")
         moves = ("e2e4 a7a6 e4e5 d7d5 e5d6 c7c5 d6d7 e8e7 g1f3 g8f6 f1e2 b8c6 e1g1 h7h6 d7c8n")
         script = f"position startpos moves {moves}\ngo perft 2\n"
         ours, _ = run("tarn", "uci\n" + script + "quit\n")
@@ -172,14 +166,12 @@ class RefereedGame(unittest.TestCase):
         self.assertGreater(len(moves), 10)
 
     def test_orthodox_game(self):
-        if not shutil.which("stockfish"):
-            self.skipTest("stockfish is not installed")
+        tarn_e2e.require_tool("stockfish")
         self.play("tarn", ["stockfish"], [])
         self.play("tarn_lean", ["stockfish"], [])
 
     def test_knightmate_game(self):
-        if not shutil.which("fairy-stockfish"):
-            self.skipTest("fairy-stockfish is not installed")
+        tarn_e2e.require_tool("fairy-stockfish")
         self.play("tarn_knightmate", ["fairy-stockfish"], ["setoption name UCI_Variant value knightmate"])
 
 

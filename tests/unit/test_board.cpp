@@ -10,6 +10,7 @@
 #include "board/board.h"
 #include "eval/tables.h"
 #include "frontend/frontend.h"
+#include "../support/fixtures.h"
 #include "../support/positions.h"
 
 namespace {
@@ -20,18 +21,6 @@ protected:
         init_keys();
         ASSERT_TRUE(setup_fen(start_fen));
         generate_moves();
-    }
-    static void setup(const char* fen) {
-        ASSERT_TRUE(setup_fen(fen)) << fen << ": " << fen_error;
-        generate_moves();
-    }
-    // Plays a move given in coordinate text as the console does.
-    static bool play(const char* text) {
-        const int i = text_to_move(text);
-        if (i < 0 || !make_move(move_stack[i].move)) return false;
-        board.ply = 0;
-        generate_moves();
-        return true;
     }
     // Plays a random legal move of the listed ones and lists the replies;
     // false when there is no legal move.

@@ -12,6 +12,7 @@
 #include "board/board.h"
 #include "frontend/frontend.h"
 #include "search/search.h"
+#include "../support/fixtures.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ class BookTest : public ::testing::Test {
 protected:
     void SetUp() override {
         init_keys();
-        set_position(start_fen);
+        setup(start_fen);
         ASSERT_NE(getcwd(old_dir_, sizeof old_dir_), nullptr);
         char pattern[] = "/tmp/tarn-book-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -35,31 +36,12 @@ protected:
         rmdir(dir_.c_str());
     }
 
-    static void set_position(const char* fen) {
-        ASSERT_TRUE(setup_fen(fen)) << fen;
-        board.ply = 0;
-        generate_moves();
-    }
-
     // Writes the book and opens it; open_book prints nothing when it is there.
     static void open_with_book(const std::string& text) {
         std::ofstream(("book.txt")) << text;
         testing::internal::CaptureStdout();
         open_book();
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    }
-
-    // Plays the moves as the console does; false when one is not playable.
-    static bool play(const std::string& moves) {
-        std::istringstream words(moves);
-        std::string word;
-        while (words >> word) {
-            const int index = text_to_move(word.c_str());
-            if (index < 0 || !make_move(move_stack[index].move)) return false;
-            board.ply = 0;
-            generate_moves();
-        }
-        return true;
     }
 
     static std::string book_text() {
@@ -146,7 +128,7 @@ TEST_F(BookTest, LineMatching) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("book \"") + c.book + "\" game \"" + c.game + "\"");
         close_book();
-        set_position(start_fen);
+        setup(start_fen);
         open_with_book(c.book);
         ASSERT_TRUE(play(c.game));
         EXPECT_EQ(book_text(), c.expected);
@@ -182,7 +164,7 @@ TEST_F(BookTest, TranspositionsIntoBookOrder) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.played);
         close_book();
-        set_position(start_fen);
+        setup(start_fen);
         const std::string played_moves = c.played;
         const bool black_next = std::count(played_moves.begin(), played_moves.end(), ' ') % 2 == 0;
         const char* next = black_next ? "a7a6" : "a2a3";
@@ -218,7 +200,7 @@ TEST_F(BookTest, BookIsLeftAfterTwentyFiveMoves) {
 
 TEST_F(BookTest, SetUpPositionIsLookedUpFromItsStart) {
     open_with_book("d2d4 \ne2e4 e7e5 \n");
-    set_position("4k3/8/8/8/8/8/4P3/4K3 w - -");
+    setup("4k3/8/8/8/8/8/4P3/4K3 w - -");
     EXPECT_EQ(book_text(), "e2e4");  // d2d4 is no move of this position
     ASSERT_TRUE(play("e2e4"));
     EXPECT_EQ(book_move(), -1);
@@ -226,7 +208,7 @@ TEST_F(BookTest, SetUpPositionIsLookedUpFromItsStart) {
 
 // e2 is pinned to the king: a book move of that bishop is passed over.
 TEST_F(BookTest, MoveLeavingTheKingAttackedIsSkipped) {
-    set_position("4r1k1/8/8/8/8/8/P3B3/4K3 w - -");
+    setup("4r1k1/8/8/8/8/8/P3B3/4K3 w - -");
     const int hply = board.hply, list_end = first_move[1];
     const int32_t hash = board.hash;
     open_with_book(repeat("e2d3 \n", 50) + "a2a3 \n");
@@ -252,7 +234,7 @@ TEST_F(BookTest, PromotionLetters) {
     for (const auto& [text, piece] : cases) {
         SCOPED_TRACE(text);
         close_book();
-        set_position("k7/4P3/8/8/8/8/8/4K3 w - -");
+        setup("k7/4P3/8/8/8/8/8/4K3 w - -");
         open_with_book(std::string(text) + " \n");
         const Move m = book_move();
         ASSERT_NE(m, -1);
@@ -264,7 +246,7 @@ TEST_F(BookTest, PromotionLetters) {
 // Every legal move of a position with a very long move list is a book
 // candidate, far more than a small fixed list would hold.
 TEST_F(BookTest, EveryDistinctCandidateCounts) {
-    set_position("R6R/3Q4/1Q4Q1/4Q3/2Q4Q/Q4Q2/pp1Q4/kBNN1KB1 w - -");
+    setup("R6R/3Q4/1Q4Q1/4Q3/2Q4Q/Q4Q2/pp1Q4/kBNN1KB1 w - -");
     std::string book;
     std::set<std::string> legal;
     for (int i = first_move[0]; i < first_move[1]; ++i) {

@@ -438,7 +438,12 @@ TEST_F(EvalTest, ListsHoldTheLargestPositions) {
     EXPECT_EQ(piece_list_len, 30);
     scan(start_fen);
     EXPECT_EQ(pawn_list_len, 16);
-    EXPECT_EQ(eval(queens), evaluate_terms(-10000, 10000));
+    // Both sides' men are mirror images of each other: every term cancels
+    // out but the tempo of the side to move, whichever side that is.
+    if constexpr (!KNIGHTMATE) {
+        EXPECT_EQ(eval(queens), 5);
+        EXPECT_EQ(eval("kqqqqqqq/qqqqqqqq/8/8/8/8/QQQQQQQQ/KQQQQQQQ b - - 0 1"), 5);
+    }
     EXPECT_FALSE(setup_fen("kqqqqqqq/qqqqqqqq/q7/8/8/8/QQQQQQQQ/KQQQQQQQ w - - 0 1"));
 }
 

@@ -5,17 +5,13 @@
 #include <vector>
 #include "board/board.h"
 #include "frontend/frontend.h"
+#include "../support/fixtures.h"
 
 namespace {
 
 class ResultTest : public ::testing::Test {
 protected:
     void SetUp() override { init_keys(); }
-
-    static void set_position(const char* fen) {
-        ASSERT_EQ(setup_fen(fen), 1) << fen << ": " << fen_error;
-        generate_moves();
-    }
 
     static std::string result_line() {
         ::testing::internal::CaptureStdout();
@@ -24,13 +20,11 @@ protected:
     }
 
     // Plays a move as the front end does and returns what the check printed.
-    static std::string play(const char* text) {
-        const int index = text_to_move(text);
-        EXPECT_GE(index, 0) << text;
-        if (index < 0) return "(no such move)";
-        EXPECT_EQ(make_move(move_stack[index].move), 1) << text;
-        board.ply = 0;
-        generate_moves();
+    static std::string result_after(const char* text) {
+        if (!play(text)) {
+            ADD_FAILURE() << text << " is not legal here";
+            return "(not played)";
+        }
         return result_line();
     }
 };
@@ -61,7 +55,7 @@ const PositionCase position_cases[] = {
 TEST_F(ResultTest, PositionWithoutLegalMovesGivesOneLineAndStaysUnchanged) {
     for (const PositionCase& c : position_cases) {
         SCOPED_TRACE(c.name);
-        set_position(KNIGHTMATE ? c.knightmate_fen : c.fen);
+        setup(KNIGHTMATE ? c.knightmate_fen : c.fen);
         const Board before = board;
         const int list_end = first_move[1];
         EXPECT_EQ(result_line(), c.expected);
@@ -72,11 +66,11 @@ TEST_F(ResultTest, PositionWithoutLegalMovesGivesOneLineAndStaysUnchanged) {
 
 TEST_F(ResultTest, FoolsMateIsAnnouncedOnceAfterTheMatingMove) {
     if constexpr (KNIGHTMATE) GTEST_SKIP() << "the royal piece escapes like a knight";
-    set_position(start_fen);
-    EXPECT_EQ(play("f2f3"), "");
-    EXPECT_EQ(play("e7e5"), "");
-    EXPECT_EQ(play("g2g4"), "");
-    EXPECT_EQ(play("d8h4"), BLACK_MATES);
+    setup(start_fen);
+    EXPECT_EQ(result_after("f2f3"), "");
+    EXPECT_EQ(result_after("e7e5"), "");
+    EXPECT_EQ(result_after("g2g4"), "");
+    EXPECT_EQ(result_after("d8h4"), BLACK_MATES);
 }
 
 // One shuffle returns to the position it started from; in the knightmate
@@ -94,11 +88,11 @@ TEST_F(ResultTest, RepetitionIsAnnouncedAtTheFourthOccurrenceOnly) {
     const std::vector<const char*> shuffle = shuffle_moves();
     for (const int fifty_start : {0, 90}) {
         SCOPED_TRACE(fifty_start);
-        set_position(start_fen);
+        setup(start_fen);
         board.fifty = fifty_start;
         for (int k = 1; k <= 16; ++k) {
             SCOPED_TRACE(k);
-            const std::string printed = play(shuffle[(k - 1) % 4]);
+            const std::string printed = result_after(shuffle[(k - 1) % 4]);
             const char* expected = k >= 12 && k <= 15  ? REPETITION
                                    : fifty_start + k >= 100 ? FIFTY_MOVES
                                                             : "";
@@ -108,19 +102,19 @@ TEST_F(ResultTest, RepetitionIsAnnouncedAtTheFourthOccurrenceOnly) {
 }
 
 TEST_F(ResultTest, FiftyMoveRuleFromTheHundredthReversiblePlyUntilAPawnMoves) {
-    set_position("4k3/4p3/8/8/8/8/8/R3K3 w - -");
+    setup("4k3/4p3/8/8/8/8/8/R3K3 w - -");
     board.fifty = 98;
     const bool km = KNIGHTMATE;
-    EXPECT_EQ(play(km ? "a1a2" : "e1d1"), "");
-    EXPECT_EQ(play(km ? "e8f6" : "e8d8"), FIFTY_MOVES);
-    EXPECT_EQ(play(km ? "a2b2" : "a1b1"), FIFTY_MOVES);
-    EXPECT_EQ(play("e7e6"), "");
+    EXPECT_EQ(result_after(km ? "a1a2" : "e1d1"), "");
+    EXPECT_EQ(result_after(km ? "e8f6" : "e8d8"), FIFTY_MOVES);
+    EXPECT_EQ(result_after(km ? "a2b2" : "a1b1"), FIFTY_MOVES);
+    EXPECT_EQ(result_after("e7e6"), "");
 }
 
 TEST_F(ResultTest, MateOnTheHundredthReversiblePlyIsAnnouncedAsMate) {
-    set_position(KNIGHTMATE ? "k7/2p5/1p6/8/8/8/8/1R5K w - -" : "k7/8/1K6/8/8/8/8/6Q1 w - -");
+    setup(KNIGHTMATE ? "k7/2p5/1p6/8/8/8/8/1R5K w - -" : "k7/8/1K6/8/8/8/8/6Q1 w - -");
     board.fifty = 99;
-    EXPECT_EQ(play(KNIGHTMATE ? "b1a1" : "g1g8"), WHITE_MATES);
+    EXPECT_EQ(result_after(KNIGHTMATE ? "b1a1" : "g1g8"), WHITE_MATES);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "eval/eval.h"
 #include "frontend/frontend.h"
 #include "search/search.h"
+#include "../support/fixtures.h"
 
 namespace {
 
@@ -31,18 +32,6 @@ protected:
         time_limit_ms = saved_time_;
         depth_limit = saved_depth_;
     }
-    static void setup(const char* fen) {
-        ASSERT_TRUE(setup_fen(fen)) << fen << ": " << fen_error;
-        generate_moves();
-    }
-    // Plays a move of the game as the console does.
-    static void play(const char* text) {
-        const int i = text_to_move(text);
-        ASSERT_GE(i, 0) << text;
-        ASSERT_TRUE(make_move(move_stack[i].move)) << text;
-        board.ply = 0;
-        generate_moves();
-    }
     // The first move the search makes, taking the list best score first.
     static Move first_legal_in_walk() {
         generate_moves();
@@ -53,11 +42,6 @@ protected:
             return move_stack[i].move;
         }
         return 0;
-    }
-    static Move move(const char* text) {
-        const int i = text_to_move(text);
-        EXPECT_GE(i, 0) << text;
-        return i < 0 ? 0 : move_stack[i].move;
     }
     // Drops what earlier searches left in the table for this position.
     static void forget(int32_t key) {
@@ -133,7 +117,7 @@ TEST_F(SearchTest, QuiesceSkipsBadCapturesUncounted) {
 
 TEST_F(SearchTest, RepetitionScoresZeroBelowTheRoot) {
     setup("r3k3/8/8/8/8/8/8/RQ2K3 w - -");
-    for (const char* m : {"a1a2", "a8a7", "a2a1", "a7a8", "a1a2"}) play(m);
+    ASSERT_TRUE(play("a1a2 a8a7 a2a1 a7a8 a1a2"));
     // White is a queen up, yet the repeated position is a draw at once.
     EXPECT_EQ(search(-INF_SCORE, INF_SCORE, 3, 1, 0), 0);
     EXPECT_EQ(node_count, 1u);

@@ -6,6 +6,7 @@
 #include "eval/tables.h"
 #include "frontend/frontend.h"
 #include "search/search.h"
+#include "../support/fixtures.h"
 #include "../support/positions.h"
 
 namespace {
@@ -18,16 +19,6 @@ protected:
         ASSERT_TRUE(setup_fen(start_fen));
         generate_moves();
         follow_pv = 0;
-    }
-    static void setup(const char* fen) {
-        ASSERT_TRUE(setup_fen(fen)) << fen << ": " << fen_error;
-        generate_moves();
-    }
-    // The move of the ply-0 list written as text.
-    static Move move(const char* text) {
-        const int i = text_to_move(text);
-        EXPECT_GE(i, 0) << text;
-        return i < 0 ? 0 : move_stack[i].move;
     }
     // Replaces the list of ply 0 with the given entries.
     static void set_list(const std::vector<MoveEntry>& entries) {

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# The Debian packages that building and testing need, in one list for the
+# Makefile and .ci/run. Checks the packages of the named groups and
+# installs the missing ones with apt-get; without root it names the one
+# command to run instead and fails.
+#   tools/packages.sh test [speed] [fuzz]
+set -euo pipefail
+
+declare -A groups=(
+  # The build, the unit tests (GoogleTest) and the end-to-end tests:
+  # stockfish and fairy-stockfish referee the UCI games; xboard, xvfb,
+  # xauth, polyglot and fairymax play the GUI games.
+  [test]="g++ make cmake libgtest-dev python3 stockfish fairy-stockfish xboard xvfb xauth polyglot fairymax"
+  # The speed report counts instructions under callgrind.
+  [speed]="g++ make cmake python3 valgrind"
+  # The fuzz programs are built with clang and its libFuzzer runtime.
+  [fuzz]="clang libclang-rt-14-dev"
+)
+
+if [ $# -eq 0 ]; then
+  echo "usage: $0 GROUP... (groups: ${!groups[*]})" >&2
+  exit 2
+fi
+wanted=()
+for name in "$@"; do
+  if [ -z "${groups[$name]+set}" ]; then
+    echo "$0: no package group '$name' (groups: ${!groups[*]})" >&2
+    exit 2
+  fi
+  read -ra list <<<"${groups[$name]}"
+  wanted+=("${list[@]}")
+done
+
+if ! command -v dpkg-query >/dev/null; then
+  echo "$0: this set-up expects Debian (dpkg); install by hand: ${wanted[*]}" >&2
+  exit 1
+fi
+missing=()
+for pkg in "${wanted[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
+    [[ " ${missing[*]-} " == *" $pkg "* ]] || missing+=("$pkg")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "Missing Debian packages: ${missing[*]}" >&2
+  echo "Install them with:" >&2
+  echo "  sudo apt-get install -y --no-install-recommends ${missing[*]}" >&2
+  exit 1
+fi
+echo "Installing Debian packages: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+apt-get update
+apt-get install -y --no-install-recommends "${missing[@]}"
