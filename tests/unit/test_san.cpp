@@ -7,6 +7,7 @@
 #include <string>
 #include "board/board.h"
 #include "frontend/frontend.h"
+#include "../support/fixtures.h"
 
 namespace {
 
@@ -14,11 +15,6 @@ enum Rules { ORTHODOX_RULES, KNIGHTMATE_RULES, ALL_RULES };
 
 bool applies(Rules rules) {
     return rules == ALL_RULES || (rules == KNIGHTMATE_RULES) == KNIGHTMATE;
-}
-
-void set_position(const char* fen) {
-    ASSERT_EQ(setup_fen(fen), 1) << fen << ": " << fen_error;
-    generate_moves();
 }
 
 class SanTest : public ::testing::Test {
@@ -145,7 +141,7 @@ TEST_F(SanTest, ReadsAndWritesTheCasesOfTheTable) {
     for (const SanCase& c : san_cases) {
         if (!applies(c.rules)) continue;
         SCOPED_TRACE(std::string(c.fen) + " / " + c.input);
-        set_position(c.fen);
+        setup(c.fen);
         const Board before = board;
         const int index = san_to_move(c.input);
         if (c.move[0] == '\0') {
@@ -160,7 +156,7 @@ TEST_F(SanTest, ReadsAndWritesTheCasesOfTheTable) {
 }
 
 TEST_F(SanTest, ConsoleTriesCoordinatesFirst) {
-    set_position(START);
+    setup(START);
     EXPECT_STREQ(move_to_text(move_stack[console_text_to_move("e2e4")].move), "e2e4");
     EXPECT_STREQ(move_to_text(move_stack[console_text_to_move("d4")].move), "d2d4");
     EXPECT_EQ(console_text_to_move("e2e5"), -1);
@@ -191,10 +187,10 @@ TEST_F(SanTest, EveryLegalMoveRoundTrips) {
     int positions = 0;
     for (const std::string& fen : fens) {
         SCOPED_TRACE(fen);
-        set_position(fen.c_str());
+        setup(fen.c_str());
         check_position();
         for (int i = first_move[0]; i < first_move[1]; ++i) {
-            set_position(fen.c_str());
+            setup(fen.c_str());
             if (!make_move(move_stack[i].move)) continue;
             new_position_list();
             check_position();
@@ -218,7 +214,7 @@ protected:
 };
 
 TEST_F(PgnTest, WritingTheGameLeavesItAsItWas) {
-    set_position(START);
+    setup(START);
     const char* const orthodox_game[] = {"e4", "Nc6", "Nf3", "Nb8", "Ng1", "Nc6"};
     const char* const knightmate_game[] = {"e4", "Kf6", "Kf3", "Ke8", "Ke1", "Kf6"};
     for (const char* san : KNIGHTMATE ? knightmate_game : orthodox_game) play(san);
@@ -237,7 +233,7 @@ TEST_F(PgnTest, WritingTheGameLeavesItAsItWas) {
 
 TEST_F(PgnTest, SetUpPositionMoveNumbersAndResult) {
     if constexpr (KNIGHTMATE) GTEST_SKIP() << "orthodox mate";
-    set_position("6k1/5ppp/8/p7/8/8/8/1R4K1 b - -");
+    setup("6k1/5ppp/8/p7/8/8/8/1R4K1 b - -");
     play("a4");
     play("Rb8#");
     const std::string pgn = game_pgn();
@@ -248,7 +244,7 @@ TEST_F(PgnTest, SetUpPositionMoveNumbersAndResult) {
 }
 
 TEST_F(PgnTest, LongGamesWrapBelowEightyColumns) {
-    set_position(START);
+    setup(START);
     const char* const orthodox_cycle[] = {"Nc3", "Nc6", "Nb1", "Nb8"};
     const char* const knightmate_cycle[] = {"Kf3", "Kf6", "Ke1", "Ke8"};
     for (int i = 0; i < 20; ++i)
