@@ -56,7 +56,8 @@ void print_usage(const char* program) {
         "  pawns          show the pawn-attack counts\n"
         "  stats          display search statistics\n",
         program, program);
-    if constexpr (HAS_HASH_COMMAND) std::printf("  hash           print the position's two hash keys\n");
+    if constexpr (HAS_HASH_COMMAND)
+        std::printf("  hash           print the position's two hash keys\n");
     std::printf(
         "  help           list the main commands\n"
         "  changes        list major changes\n"

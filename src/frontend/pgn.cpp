@@ -88,10 +88,12 @@ void write_file(const std::string& name, const std::string& text) {
     const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
     const int write_error = errno;
     const bool closed = std::fclose(file) == 0;
-    if (written && closed)
+    if (written && closed) {
         std::printf("Game written to %s\n", name.c_str());
-    else
-        std::printf("Cannot write %s: %s\n", name.c_str(), std::strerror(written ? errno : write_error));
+    } else {
+        const int error = written ? errno : write_error;
+        std::printf("Cannot write %s: %s\n", name.c_str(), std::strerror(error));
+    }
 }
 
 std::string trimmed(const std::string& text) {

@@ -64,7 +64,8 @@ class Position:
         return other
 
     def key(self):
-        return (tuple(sorted(self.squares.items())), self.white, tuple(sorted(self.castling)), self.ep)
+        return (tuple(sorted(self.squares.items())), self.white, tuple(sorted(self.castling)),
+                self.ep)
 
     # Move rules.
     def steps(self, kind):
@@ -160,9 +161,11 @@ class Position:
         king = "K" if white else "k"
         if self.squares.get((4, rank)) != king or self.in_check(white):
             return
-        for right, rook_file, empty, safe in (("K", 7, [5, 6], [5, 6]), ("Q", 0, [1, 2, 3], [3, 2])):
+        rook = "R" if white else "r"
+        for right, rook_file, empty, safe in (("K", 7, [5, 6], [5, 6]),
+                                              ("Q", 0, [1, 2, 3], [3, 2])):
             right = right if white else right.lower()
-            if right not in self.castling or self.squares.get((rook_file, rank)) != ("R" if white else "r"):
+            if right not in self.castling or self.squares.get((rook_file, rank)) != rook:
                 continue
             if any((x, rank) in self.squares for x in empty):
                 continue

@@ -48,7 +48,8 @@ class Arguments(unittest.TestCase):
             self.assertEqual((rc, err), (0, ""))
             head = BANNERS[name] + NO_BOOK + "4k3/8/8/8/8/8/4P3/4K3 w - -\n"
             self.assertTrue(out.startswith(head), out)
-            self.assertTrue(out.endswith("\nNodes searched: 6\n4k3/8/8/8/4P3/8/8/4K3 b - e3 0 1\n"), out)
+            tail = "\nNodes searched: 6\n4k3/8/8/8/4P3/8/8/4K3 b - e3 0 1\n"
+            self.assertTrue(out.endswith(tail), out)
             self.assertEqual(out.count("e2e4: 1\n"), 1)
             self.assertNotIn("TARN>", out)
             self.assertNotIn("a b c d", out)

@@ -13,7 +13,8 @@ ORTHODOX = ("tarn", "tarn_lean")
 # Typed in coordinate notation: en passant, both castlings, captures of
 # every kind, a file disambiguation, checks.
 OPENING = ("e2e4 d7d5 e4e5 f7f5 e5f6 g8f6 g1f3 b8c6 f1b5 c8d7 e1g1 e7e6 d2d4 d8e7 b1c3 e8c8 "
-           "c1g5 h7h6 g5f6 g7f6 d1d3 h6h5 a1e1 c6d4 f3d4 e6e5 d4f5 d7f5 d3f5 e7d7 f5d7 d8d7").split()
+           "c1g5 h7h6 g5f6 g7f6 d1d3 h6h5 a1e1 c6d4 f3d4 e6e5 d4f5 d7f5 d3f5 e7d7 f5d7 "
+           "d8d7").split()
 OPENING_SAN = ("1. e4 d5 2. e5 f5 3. exf6 Nxf6 4. Nf3 Nc6 5. Bb5 Bd7 6. O-O e6 7. d4 Qe7 8. Nc3 "
                "O-O-O 9. Bg5 h6 10. Bxf6 gxf6 11. Qd3 h5 12. Rae1 Nxd4 13. Nxd4 e5 14. Nf5 Bxf5 "
                "15. Qxf5+ Qd7 16. Qxd7+ Rxd7 *")
@@ -88,7 +89,8 @@ class Pgn(unittest.TestCase):
             self.assertEqual(moves, played, name)
             self.assertEqual(announced, ["1-0"], name)
             self.assertEqual(result, "1-0")
-            self.assertEqual(tags.get("Variant"), "knightmate" if name == "tarn_knightmate" else None)
+            variant = "knightmate" if name == "tarn_knightmate" else None
+            self.assertEqual(tags.get("Variant"), variant)
 
     def test_unwritable_file_is_reported_and_changes_nothing(self):
         for name in PROGRAMS:
@@ -110,8 +112,8 @@ class San(unittest.TestCase):
         # K is the royal piece that jumps like a knight, N the commoner.
         out = console("tarn_knightmate", "Kf3 Nf3 O-O d5 Kd4 fen\n")
         replies = out.split(PROMPT)[1:]
-        self.assertEqual(replies[:6], ["", "Illegal move.\n", "Illegal move.\n", "", "",
-                                       "rnbqkbnr/ppp1pppp/8/3p4/3K4/8/PPPPPPPP/RNBQ1BNR b kq - 1 2\n"])
+        fen = "rnbqkbnr/ppp1pppp/8/3p4/3K4/8/PPPPPPPP/RNBQ1BNR b kq - 1 2\n"
+        self.assertEqual(replies[:6], ["", "Illegal move.\n", "Illegal move.\n", "", "", fen])
         for name in PROGRAMS:
             out = console(name, "sb 4k3/8/8/8/8/8/8/R4RK1 w - -\nRd1 Rad1 fen\n")
             self.assertEqual(out.split(PROMPT)[2:5],

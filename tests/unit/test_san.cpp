@@ -202,7 +202,7 @@ TEST_F(SanTest, EveryLegalMoveRoundTrips) {
 
 class PgnTest : public SanTest {
 protected:
-    static void play(const char* san) {
+    static void play_san(const char* san) {
         const int index = san_to_move(san);
         ASSERT_GE(index, 0) << san;
         ::testing::internal::CaptureStdout();
@@ -217,7 +217,7 @@ TEST_F(PgnTest, WritingTheGameLeavesItAsItWas) {
     setup(START);
     const char* const orthodox_game[] = {"e4", "Nc6", "Nf3", "Nb8", "Ng1", "Nc6"};
     const char* const knightmate_game[] = {"e4", "Kf6", "Kf3", "Ke8", "Ke1", "Kf6"};
-    for (const char* san : KNIGHTMATE ? knightmate_game : orthodox_game) play(san);
+    for (const char* san : KNIGHTMATE ? knightmate_game : orthodox_game) play_san(san);
     const Board before = board;
     const int list_end = first_move[1];
     const std::string pgn = game_pgn();
@@ -232,15 +232,20 @@ TEST_F(PgnTest, WritingTheGameLeavesItAsItWas) {
 }
 
 TEST_F(PgnTest, SetUpPositionMoveNumbersAndResult) {
-    if constexpr (KNIGHTMATE) GTEST_SKIP() << "orthodox mate";
-    setup("6k1/5ppp/8/p7/8/8/8/1R4K1 b - -");
-    play("a4");
-    play("Rb8#");
+    // A back-rank mate; in knightmate the queen covers every jump of the royal piece.
+    const char* const fen =
+        KNIGHTMATE ? "4k3/p7/8/8/8/8/8/QR2K3 b - -" : "6k1/5ppp/8/p7/8/8/8/1R4K1 b - -";
+    const char* const mate = KNIGHTMATE ? "Qe5#" : "Rb8#";
+    setup(fen);
+    play_san(KNIGHTMATE ? "a6" : "a4");
+    play_san(mate);
     const std::string pgn = game_pgn();
-    EXPECT_NE(pgn.find("[Result \"1-0\"]\n[SetUp \"1\"]\n[FEN \"6k1/5ppp/8/p7/8/8/8/1R4K1 b - - 0 1\"]\n"),
-              std::string::npos)
-        << pgn;
-    EXPECT_EQ(movetext(pgn), "1... a4 2. Rb8# {White mates} 1-0\n\n");
+    const std::string tags = std::string("[Result \"1-0\"]\n") +
+                             (KNIGHTMATE ? "[Variant \"knightmate\"]\n" : "") +
+                             "[SetUp \"1\"]\n[FEN \"" + fen + " 0 1\"]\n\n";
+    EXPECT_NE(pgn.find(tags), std::string::npos) << pgn;
+    EXPECT_EQ(movetext(pgn), std::string("1... ") + (KNIGHTMATE ? "a6" : "a4") + " 2. " + mate +
+                                 " {White mates} 1-0\n\n");
 }
 
 TEST_F(PgnTest, LongGamesWrapBelowEightyColumns) {
@@ -248,7 +253,7 @@ TEST_F(PgnTest, LongGamesWrapBelowEightyColumns) {
     const char* const orthodox_cycle[] = {"Nc3", "Nc6", "Nb1", "Nb8"};
     const char* const knightmate_cycle[] = {"Kf3", "Kf6", "Ke1", "Ke8"};
     for (int i = 0; i < 20; ++i)
-        for (const char* san : KNIGHTMATE ? knightmate_cycle : orthodox_cycle) play(san);
+        for (const char* san : KNIGHTMATE ? knightmate_cycle : orthodox_cycle) play_san(san);
     const std::string pgn = game_pgn();
     std::istringstream lines(pgn);
     for (std::string line; std::getline(lines, line);) EXPECT_LT(line.size(), 80u) << line;
