@@ -105,7 +105,7 @@ void check_search(int legal, int depth) {
     const Board before = board;
     depth_limit = depth;
     time_limit_ms = DEFAULT_TIME_LIMIT_MS;
-    run_search(0);
+    run_search(SearchOutput::SILENT);
     FUZZ_CHECK(same_board(board, before));
     if (legal == 0) {
         FUZZ_CHECK(pv[0][0] == 0);

@@ -51,17 +51,17 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 // stops once its evaluations are spent; the book is the one in the scratch
 // directory, if any, and its random choices are the same in every run of an
 // input.
-extern "C" void __real__Z10run_searchi(int mode);
+extern "C" void __real__Z10run_search12SearchOutput(SearchOutput out);
 extern "C" uint64_t __real__Z5perfti(int depth);
 extern "C" void __real__Z9open_bookv();
 extern "C" int __real__Z8evaluateii(int alpha, int beta);
 
-extern "C" void __wrap__Z10run_searchi(int mode) {
+extern "C" void __wrap__Z10run_search12SearchOutput(SearchOutput out) {
     const int saved_depth = depth_limit;
     if (depth_limit > search_depth_cap) depth_limit = search_depth_cap;
     searching = true;
     evaluations_left = search_evaluation_budget;
-    __real__Z10run_searchi(mode);
+    __real__Z10run_search12SearchOutput(out);
     searching = false;
     depth_limit = saved_depth;
 }

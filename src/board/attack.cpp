@@ -21,10 +21,10 @@ inline int leaper_attacks(int sq, int by, int p) {
     return (leaper_targets(p)[sq] & board.pieces[by][p]) != 0;
 }
 
-}  // namespace
-
 int knight_attacks(int sq, int by) { return leaper_attacks(sq, by, KNIGHT); }
 int king_attacks(int sq, int by) { return leaper_attacks(sq, by, KING); }
+
+}  // namespace
 
 int diagonal_attacks(int sq, int by) {
     return ray_attacks(sq, DIAGONAL_DIRS, DIAGONAL_LINES[sq],

@@ -117,13 +117,9 @@ inline Bitboard slider_lines(int sq, int p) {
     if (p == ROOK) return STRAIGHT_LINES[sq];
     return DIAGONAL_LINES[sq] | STRAIGHT_LINES[sq];
 }
+// True when a man of colour c and piece code p stands on sq.
+inline bool piece_at(int c, int p, int sq) { return (board.pieces[c][p] >> sq) & 1; }
 inline Bitboard all_occupied() { return board.occupied[WHITE] | board.occupied[BLACK]; }
-// Squares that the pawns of colour c attack.
-inline Bitboard pawn_targets(int c) {
-    return c == WHITE ? white_pawn_targets(board.pieces[WHITE][PAWN])
-                      : black_pawn_targets(board.pieces[BLACK][PAWN]);
-}
-
 // Keys (drawn once by init_keys).
 extern int32_t piece_keys[2][6][64];
 extern int32_t lock_keys[2][6][64];
@@ -140,7 +136,6 @@ extern const char* fen_error;
 
 // Keys and incremental upkeep.
 void init_keys();
-int32_t random_key();
 void compute_hash();
 void refresh_board();
 // put_piece, remove_piece, move_piece, add_pawn_attacks and
@@ -153,24 +148,41 @@ int in_check(int c);
 // enemy king unattacked: the man it moves does not reach the king on an
 // empty board, and no own slider lines up with the king through its square.
 bool may_give_check(Move m);
-int knight_attacks(int sq, int by);
 int diagonal_attacks(int sq, int by);
 int straight_attacks(int sq, int by);
-int king_attacks(int sq, int by);
 
-// Move generation into the list of board.ply.
+// Move generation into the list of board.ply. Each entry carries its
+// ordering score: promotions and captures above CAPTURE_ORDER (a capture by
+// victim, then by the cheaper attacker), quiet moves their history score.
+inline constexpr int CAPTURE_ORDER = 1000000;
 void generate_moves();
 void generate_captures();
-void push_move(int from, int to, int flags);
-void push_promotions(int from, int to, int flags);
-void generate_ep();
+// History score of each quiet move by its squares: the search adds the
+// depth of every move that raised alpha, and the generator reads it.
+extern int history_table[64][64];
 
 // Making and taking back. in_quiesce matters only in the lean program.
-int make_move(Move m, int in_quiesce = 0);
+int make_move(Move m, bool in_quiesce = false);
 void take_back();
-void save_state();
-void restore_state();
 void flip_side();
+// The null move: the side to move passes (no en-passant square, the fifty
+// count restarts, the key marks the other side to move); take_back_null_move
+// restores what make_null_move returned. null_move_depth counts those in force.
+UndoRecord make_null_move();
+void take_back_null_move(const UndoRecord& saved);
+extern int null_move_depth;
+// Another side to move in the same position: an en-passant square of the
+// other side would name a bogus capture and the game so far no longer leads
+// here, so both go. Refused (false, nothing changed) when the new side
+// could capture the king.
+bool switch_side_to_move(int side);
+
+// Coordinate notation. text_to_move returns the index of the matching entry
+// of the ply-0 list, or -1. The promotion letter picks the piece it names:
+// "N", "B", "R" (and, with lower_case_pieces, "n", "b", "r"); anything else
+// is a queen.
+const char* move_to_text(Move m);
+int text_to_move(const char* text, bool lower_case_pieces = false);
 
 // Leaf count of the legal move tree below the current position.
 uint64_t perft(int depth);
@@ -179,6 +191,5 @@ uint64_t perft(int depth);
 // While the search has a null move in force (null_move_depth > 0) the key
 // keeps the en-passant part of the position before it and is not checked.
 bool board_is_ok();
-extern int null_move_depth;
 
 #include "upkeep.h"

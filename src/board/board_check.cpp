@@ -2,8 +2,6 @@
 #include <cstring>
 #include "board.h"
 
-int null_move_depth;
-
 bool board_is_ok() {
     static Board copy;
     copy = board;

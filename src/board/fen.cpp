@@ -47,22 +47,20 @@ const char* position_problem() {
     return nullptr;
 }
 
-bool piece_on(int sq, int c, int p) { return board.color[sq] == c && board.piece[sq] == p; }
-
 // Drops castling rights whose king and rook are not at home, and an
 // en-passant square that no double step could have made.
 void repair_rights() {
     static constexpr struct { int bit, king, rook, color; } RIGHTS[4] = {
         {1, 60, 63, WHITE}, {2, 60, 56, WHITE}, {4, 4, 7, BLACK}, {8, 4, 0, BLACK}};
     for (const auto& r : RIGHTS)
-        if (!piece_on(r.king, r.color, KING) || !piece_on(r.rook, r.color, ROOK))
+        if (!piece_at(r.color, KING, r.king) || !piece_at(r.color, ROOK, r.rook))
             board.castle &= ~r.bit;
     const int e = board.ep;
     if (e == -1) return;
     const bool ok = board.side == WHITE
-        ? (e >= 16 && e < 24 && piece_on(e + 8, BLACK, PAWN) && board.color[e] == EMPTY &&
+        ? (e >= 16 && e < 24 && piece_at(BLACK, PAWN, e + 8) && board.color[e] == EMPTY &&
            board.color[e - 8] == EMPTY)
-        : (e >= 40 && e < 48 && piece_on(e - 8, WHITE, PAWN) && board.color[e] == EMPTY &&
+        : (e >= 40 && e < 48 && piece_at(WHITE, PAWN, e - 8) && board.color[e] == EMPTY &&
            board.color[e + 8] == EMPTY);
     if (!ok) board.ep = -1;
 }

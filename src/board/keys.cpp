@@ -2,14 +2,14 @@
 #include <cstdlib>
 #include <cstring>
 #include "board.h"
-#include "../eval/tables.h"
+#include "tables.h"
 
 int32_t piece_keys[2][6][64];
 int32_t lock_keys[2][6][64];
 int32_t side_key;
 int32_t ep_keys[64];
 
-int32_t random_key() {
+static int32_t random_key() {
     uint32_t key = 0;
     for (int i = 0; i < 32; ++i) key ^= static_cast<uint32_t>(rand()) << i;
     return static_cast<int32_t>(key);

@@ -13,7 +13,7 @@ void debug_check(const char* where) {
 
 }  // namespace
 
-void save_state() {
+static void save_state() {
     UndoRecord& r = game_history[board.hply];
     r.castle = board.castle;
     r.ep = board.ep;
@@ -21,7 +21,7 @@ void save_state() {
     r.hash = board.hash;
 }
 
-void restore_state() {
+static void restore_state() {
     const UndoRecord& r = game_history[board.hply];
     board.castle = r.castle;
     board.ep = r.ep;
@@ -32,6 +32,43 @@ void restore_state() {
 void flip_side() {
     board.side ^= 1;
     board.xside ^= 1;
+}
+
+int null_move_depth;
+
+UndoRecord make_null_move() {
+    UndoRecord saved{};
+    saved.castle = board.castle;
+    saved.ep = board.ep;
+    saved.fifty = board.fifty;
+    saved.hash = board.hash;
+    board.ep = -1;
+    board.fifty = 0;
+    flip_side();
+    board.hash ^= side_key;   // the other side is to move: keep its entries apart
+    ++null_move_depth;
+    return saved;
+}
+
+void take_back_null_move(const UndoRecord& saved) {
+    --null_move_depth;
+    flip_side();
+    board.ep = saved.ep;
+    board.fifty = saved.fifty;
+    board.hash = saved.hash;
+    board.castle = saved.castle;
+}
+
+bool switch_side_to_move(int side) {
+    if (board.side != side) {
+        if (square_attacked(board.king_square[side ^ 1], side)) return false;
+        board.ep = -1;
+        board.hply = 0;
+    }
+    board.side = side;
+    board.xside = side ^ 1;
+    compute_hash();
+    return true;
 }
 
 namespace {
@@ -75,7 +112,7 @@ bool castle_rook(int to) {
 
 }  // namespace
 
-int make_move(Move m, int in_quiesce) {
+int make_move(Move m, bool in_quiesce) {
     const int from = move_from(m), to = move_to(m), flags = move_flags(m);
     if ((flags & MF_CASTLE) && !castle_rook(to)) return 0;
 

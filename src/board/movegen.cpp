@@ -1,7 +1,8 @@
 // Pseudo-legal move generation into the list of the current ply.
 #include "board.h"
-#include "../eval/tables.h"
-#include "../search/search.h"
+#include "tables.h"
+
+int history_table[64][64];
 
 namespace {
 
@@ -22,12 +23,12 @@ inline void append(Move m, int score) {
 
 void add_promotions(int from, int to, int flags) {
     for (int p = KNIGHT; p <= QUEEN; ++p)
-        append(make_move_word(from, to, p, flags | MF_PROMOTE), 1000000 + 10 * p);
+        append(make_move_word(from, to, p, flags | MF_PROMOTE), CAPTURE_ORDER + 10 * p);
 }
 
 // Ordering score of a capture: the victim first, then the cheaper attacker.
 inline int capture_score(int from, int to) {
-    return material_value[board.piece[to]] * 10 - material_value[board.piece[from]] + 1000000;
+    return material_value[board.piece[to]] * 10 - material_value[board.piece[from]] + CAPTURE_ORDER;
 }
 
 // A move scored for ordering: captures by victim and attacker, quiet
@@ -176,22 +177,3 @@ void generate(bool captures_only) {
 
 void generate_moves() { generate(false); }
 void generate_captures() { generate(true); }
-
-// The single-move entry points append to the list of the current ply.
-void push_move(int from, int to, int flags) {
-    begin_list();
-    add_move(from, to, flags);
-    end_list();
-}
-
-void push_promotions(int from, int to, int flags) {
-    begin_list();
-    add_promotions(from, to, flags);
-    end_list();
-}
-
-void generate_ep() {
-    begin_list();
-    add_ep();
-    end_list();
-}

@@ -2,7 +2,7 @@
 // and move. Inline in a header: make and take back run it for every move.
 #pragma once
 #include "board.h"
-#include "../eval/tables.h"
+#include "tables.h"
 
 inline void add_pawn_attacks(int c, int sq) {
     int f = file_of(sq);

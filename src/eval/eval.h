@@ -2,15 +2,14 @@
 #pragma once
 #include <cstdint>
 #include "../board/board.h"
-#include "tables.h"
+#include "../board/tables.h"
 
 // Per-call evaluation state. evaluate zeroes the terms on every call and
 // fills the rest as far as its terms need them: the rearmost pawns from the
-// first positional term on, the pawn list when the pawn table misses. The
-// piece list (scan_board) serves the term functions called on their own;
-// evaluate reads the pieces from the board's square sets. setup_fen refuses more than 8 pawns or 16 men (king included) per colour,
-// and moves never add men, so at most 16 pawns and 30 other pieces exist.
-inline constexpr int EVAL_LIST_SIZE = 32;
+// first positional term on, the pawn list when the pawn table misses; the
+// pieces are read from the board's square sets. setup_fen refuses more than
+// 8 pawns per colour, and moves never add pawns, so at most 16 exist.
+inline constexpr int EVAL_LIST_SIZE = 16;
 extern int side_score[2];
 extern int material_adjust[2];
 extern int pawn_structure[2];
@@ -19,16 +18,12 @@ extern int mobility[2];
 extern int king_safety[2];  // kept from the last call that computed it
 extern int pawn_list[EVAL_LIST_SIZE];
 extern int pawn_list_len;
-extern int piece_list[EVAL_LIST_SIZE];
-extern int piece_list_len;
 // Row of each colour's rearmost pawn by file slot (file + 1; slots 0 and 9
 // are empty sentinels). No pawn reads 0 for white and 7 for black.
 extern int rear_pawn_row[2][10];
 
 inline constexpr int NO_WHITE_PAWN_ROW = 0;
 inline constexpr int NO_BLACK_PAWN_ROW = 7;
-
-inline bool piece_at(int c, int p, int sq) { return (board.pieces[c][p] >> sq) & 1; }
 
 // True when colour c has no pawn on the file of this slot.
 inline bool no_pawn_of(int c, int slot) {
@@ -52,9 +47,8 @@ struct PawnHashEntry {
 extern PawnHashEntry pawn_hash_table[HAS_PAWN_HASH ? PAWN_HASH_SIZE : 1];
 int pawn_hash_slot(int32_t key);
 
-// Evaluation cache: the scores an evaluation reached at its lazy tests,
-// by position. An entry holds the whole placement and the side to move, so
-// a stored score is only ever given back for the very same position.
+// The scores an evaluation reached at its lazy tests; the evaluation cache
+// (eval_cache.cpp) keeps them by position and replays them for a window.
 struct EvalStages {
     enum Known : uint8_t { NONE, DRAWN, FIRST, SECOND, FULL };
     int32_t first = 0;    // at the first lazy test
@@ -62,71 +56,39 @@ struct EvalStages {
     int32_t full = 0;     // with every term
     uint8_t known = NONE; // the last stage reached
 };
-struct EvalCacheEntry {
-    Bitboard sets[8];     // men of each colour, then each piece code of both
-    EvalStages stages;
-    uint8_t side;
-};
-inline constexpr int EVAL_CACHE_SIZE = 1 << 17;
-extern EvalCacheEntry eval_cache[HAS_EVAL_CACHE ? EVAL_CACHE_SIZE : 1];
-
-inline EvalCacheEntry& eval_cache_entry() {
-    return eval_cache[static_cast<uint32_t>(board.hash) & (EVAL_CACHE_SIZE - 1)];
+// The lazy tests: a score this far outside the window ends the evaluation.
+inline constexpr int FIRST_LAZY_MARGIN = 700;
+inline constexpr int SECOND_LAZY_MARGIN = 100;
+inline bool outside_window(int result, int alpha, int beta, int margin) {
+    return result < alpha - margin || result > beta + margin;
 }
-// Set i of the placement as an entry keeps it.
-inline Bitboard placement_set(int i) {
-    return i < 2 ? board.occupied[i] : board.pieces[WHITE][i - 2] | board.pieces[BLACK][i - 2];
-}
-inline bool entry_matches(const EvalCacheEntry& e) {
-    if (e.side != board.side) return false;
-    for (int i = 0; i < 8; ++i)
-        if (e.sets[i] != placement_set(i)) return false;
-    return true;
-}
-inline void store_entry(EvalCacheEntry& e, const EvalStages& stages) {
-    for (int i = 0; i < 8; ++i) e.sets[i] = placement_set(i);
-    e.side = static_cast<uint8_t>(board.side);
-    e.stages = stages;
-}
-void clear_eval_cache();
+// Every term the window calls for, from cleared terms, with the stages
+// reached (the lean evaluation records none). Counts no evaluation.
+int compute_evaluation(int alpha, int beta, EvalStages& stages);
 
 // The evaluation and its terms. evaluate answers from the cache where it
 // can; evaluate_terms always computes, leaving every term it reached in
 // the globals above (the "eval" report prints them).
 int evaluate(int alpha, int beta);
+// Evaluations asked for, and those ended at a lazy test, since the search
+// statistics were last cleared.
+extern int eval_count;
+extern int lazy_eval_count;
 int evaluate_terms(int alpha, int beta);
 void reset_eval_terms();
 void clear_eval_terms();
-void scan_board();
 void find_rear_pawns();
 void list_pawns();
-void scan_pieces();
 // True when the pawn table already holds the pawn terms of the position.
 bool pawn_hash_hit();
 void evaluate_pawns();
-int pawn_term_white(int sq);
-int pawn_term_black(int sq);
 int centre_pawn_bonus(int c);
 int unmoved_centre_penalty(int c);
-// Closeness of a piece of code p on sq to the enemy king on e. Inline: the
-// evaluation calls it with a constant piece code.
-inline int tropism_to(int p, int sq, int e) {
-    switch (p) {
-        case KNIGHT: return closeness[sq][e];
-        case BISHOP: return KNIGHTMATE ? closeness_bishop[sq][e] : closeness[sq][e] / 2;
-        case ROOK: return KNIGHTMATE ? closeness_half[sq][e] : closeness[sq][e] / 2;
-        case QUEEN: return KNIGHTMATE ? closeness_queen[sq][e] : closeness[sq][e] * 2;
-        default: return 0;
-    }
-}
-
 int rook_file_bonus(int c, int sq);
 int king_safety_white(int k);
 int king_safety_black(int k);
 int pawn_shield_white(int k);
 int pawn_shield_black(int k);
-int shield_file_white(int slot);
-int shield_file_black(int slot);
 void evaluate_mobility();
 int knight_mobility(int c, int sq);
 int commoner_mobility(int c, int sq);

@@ -1,4 +1,4 @@
-// Per-call evaluation state: the lists of pawns and pieces and the rearmost
+// Per-call evaluation state: the list of pawns and the rearmost
 // pawn of every file, read from the board's square sets.
 #include "eval.h"
 
@@ -10,8 +10,6 @@ int mobility[2];
 int king_safety[2];
 int pawn_list[EVAL_LIST_SIZE];
 int pawn_list_len;
-int piece_list[EVAL_LIST_SIZE];
-int piece_list_len;
 int rear_pawn_row[2][10];
 
 void clear_eval_terms() {
@@ -31,7 +29,7 @@ Bitboard rear_rows_found_for[2] = {NOT_FOUND, NOT_FOUND};
 
 void reset_eval_terms() {
     rear_rows_found_for[WHITE] = rear_rows_found_for[BLACK] = NOT_FOUND;
-    pawn_list_len = piece_list_len = 0;
+    pawn_list_len = 0;
     clear_eval_terms();
     for (int slot = 0; slot < 10; ++slot) {
         rear_pawn_row[WHITE][slot] = NO_WHITE_PAWN_ROW;
@@ -64,19 +62,4 @@ void list_pawns() {
     pawn_list_len = 0;
     const Bitboard pawns = board.pieces[WHITE][PAWN] | board.pieces[BLACK][PAWN];
     for (Bitboard b = pawns; b; b &= b - 1) pawn_list[pawn_list_len++] = lowest_square(b);
-}
-
-// The list of pieces other than pawns and kings, in square order.
-void scan_pieces() {
-    piece_list_len = 0;
-    const Bitboard pawns = board.pieces[WHITE][PAWN] | board.pieces[BLACK][PAWN];
-    const Bitboard kings = board.pieces[WHITE][KING] | board.pieces[BLACK][KING];
-    for (Bitboard b = all_occupied() & ~pawns & ~kings; b; b &= b - 1)
-        piece_list[piece_list_len++] = lowest_square(b);
-}
-
-void scan_board() {
-    list_pawns();
-    find_rear_pawns();
-    scan_pieces();
 }

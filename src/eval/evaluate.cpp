@@ -3,13 +3,13 @@
 // side that owns it. Lazy exits skip the costly terms when the score is far
 // outside the caller's window.
 #include "eval.h"
-#include "../search/search.h"
+
+int eval_count;
+int lazy_eval_count;
 
 namespace {
 
 constexpr int TEMPO = 5;
-constexpr int FIRST_LAZY_MARGIN = 700;
-constexpr int SECOND_LAZY_MARGIN = 100;
 constexpr int LEAN_LAZY_MARGIN = 120;
 // Enemy piece material above which a king is scored for safety.
 constexpr int KING_SAFETY_MATERIAL = 1200;
@@ -18,13 +18,20 @@ constexpr int BISHOP_PAIR = 50;
 constexpr int ROOK_PAIR = -20;       // knightmate only
 constexpr int COMMONER_PAIR = -10;   // knightmate only
 
+// Closeness of a piece of code p on sq to the enemy king on e.
+int tropism_to(int p, int sq, int e) {
+    switch (p) {
+        case KNIGHT: return closeness[sq][e];
+        case BISHOP: return KNIGHTMATE ? closeness_bishop[sq][e] : closeness[sq][e] / 2;
+        case ROOK: return KNIGHTMATE ? closeness_half[sq][e] : closeness[sq][e] / 2;
+        case QUEEN: return KNIGHTMATE ? closeness_queen[sq][e] : closeness[sq][e] * 2;
+        default: return 0;
+    }
+}
+
 int score_for_side_to_move() {
     const int diff = side_score[WHITE] - side_score[BLACK];
     return board.side == WHITE ? diff : -diff;
-}
-
-bool outside_window(int result, int alpha, int beta, int margin) {
-    return result < alpha - margin || result > beta + margin;
 }
 
 // A side with no pawns and at most one minor piece is never scored as winning.
@@ -163,32 +170,9 @@ int evaluate_full(int alpha, int beta, EvalStages& stages) {
     return result;
 }
 
-// The score a stored evaluation gives for this window, counted as the
-// computation would count it; false when a stage it needs was not reached.
-bool replay(const EvalStages& stages, int alpha, int beta, int& result) {
-    if (stages.known == EvalStages::DRAWN) {
-        result = 0;
-        return true;
-    }
-    if (outside_window(stages.first, alpha, beta, FIRST_LAZY_MARGIN)) {
-        ++lazy_eval_count;
-        result = stages.first;
-        return true;
-    }
-    if (stages.known < EvalStages::SECOND) return false;
-    if (outside_window(stages.second, alpha, beta, SECOND_LAZY_MARGIN)) {
-        ++lazy_eval_count;
-        result = stages.second;
-        return true;
-    }
-    if (stages.known < EvalStages::FULL) return false;
-    result = stages.full;
-    return true;
-}
+}  // namespace
 
-// Every term the window calls for, from cleared terms; the stages reached
-// are recorded for the cache (the lean evaluation has none to record).
-int compute(int alpha, int beta, EvalStages& stages) {
+int compute_evaluation(int alpha, int beta, EvalStages& stages) {
     clear_eval_terms();
     if constexpr (LEAN) {
         list_pawns();
@@ -198,25 +182,8 @@ int compute(int alpha, int beta, EvalStages& stages) {
     return evaluate_full(alpha, beta, stages);
 }
 
-}  // namespace
-
 int evaluate_terms(int alpha, int beta) {
     ++eval_count;
     EvalStages stages;
-    return compute(alpha, beta, stages);
-}
-
-// The search meets the same positions again and again (iterations, null
-// moves, transpositions): a position already scored far enough for this
-// window is answered from the cache.
-int evaluate(int alpha, int beta) {
-    if constexpr (!HAS_EVAL_CACHE) return evaluate_terms(alpha, beta);
-    ++eval_count;
-    EvalCacheEntry& entry = eval_cache_entry();
-    int result;
-    if (entry_matches(entry) && replay(entry.stages, alpha, beta, result)) return result;
-    EvalStages stages;
-    result = compute(alpha, beta, stages);
-    store_entry(entry, stages);
-    return result;
+    return compute_evaluation(alpha, beta, stages);
 }

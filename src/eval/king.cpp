@@ -113,21 +113,11 @@ void init_closeness() {
     }
 }
 
-int rook_file_bonus(int c, int sq) {
-    const int file = file_of(sq);
-    if (!no_pawn_of(c, file + 1)) return 0;
-    const int king_file = file_of(board.king_square[c ^ 1]);
-    if (file <= 2 && king_file <= 2) return 7;
-    if (file >= 5 && king_file >= 5) return 7;
-    if ((file == 3 || file == 4) && (king_file == 3 || king_file == 4)) return 12;
-    return 0;
-}
-
-int shield_file_white(int slot) {
+static int shield_file_white(int slot) {
     return SHIELD_WHITE[rear_pawn_row[WHITE][slot]][rear_pawn_row[BLACK][slot]];
 }
 
-int shield_file_black(int slot) {
+static int shield_file_black(int slot) {
     return SHIELD_BLACK[rear_pawn_row[BLACK][slot]][rear_pawn_row[WHITE][slot]];
 }
 

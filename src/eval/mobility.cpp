@@ -6,6 +6,12 @@
 
 namespace {
 
+// Squares that the pawns of colour c attack.
+Bitboard pawn_targets(int c) {
+    return c == WHITE ? white_pawn_targets(board.pieces[WHITE][PAWN])
+                      : black_pawn_targets(board.pieces[BLACK][PAWN]);
+}
+
 constexpr int knight_mobility_table[9] = {-6, -4, 0, 2, 4, 6, 8, 10, 12};
 constexpr int bishop_mobility_table[15] = {-6, -2, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
 constexpr int rook_mobility_table[15] = {-4, -2, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6};
@@ -138,6 +144,17 @@ int trapped_bishop_penalty(int c, int sq) {
         case H3: return piece_at(WHITE, PAWN, G4) ? 50 : 0;
         default: return 0;
     }
+}
+
+// Rook on a file without own pawns, on the wing (or centre) of the enemy king.
+int rook_file_bonus(int c, int sq) {
+    const int file = file_of(sq);
+    if (!no_pawn_of(c, file + 1)) return 0;
+    const int king_file = file_of(board.king_square[c ^ 1]);
+    if (file <= 2 && king_file <= 2) return 7;
+    if (file >= 5 && king_file >= 5) return 7;
+    if ((file == 3 || file == 4) && (king_file == 3 || king_file == 4)) return 12;
+    return 0;
 }
 
 int open_file_bonus(int c, int sq) {

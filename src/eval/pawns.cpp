@@ -28,20 +28,7 @@ constexpr int D4 = 35, E4 = 36, C4 = 34, E3 = 44, C3 = 42, D2 = 51, E2 = 52;
 constexpr int D5 = 27, E5 = 28, C5 = 26, E6 = 20, C6 = 18, D7 = 11, E7 = 12;
 constexpr int C_PAWN_BONUS = KNIGHTMATE ? 12 : 10;
 
-void score_pawn_list() {
-    for (int i = 0; i < pawn_list_len; ++i) {
-        const int sq = pawn_list[i];
-        if (board.color[sq] == WHITE)
-            pawn_structure[WHITE] += pawn_term_white(sq);
-        else
-            pawn_structure[BLACK] += pawn_term_black(sq);
-    }
-}
-
-}  // namespace
-
-int pawn_hash_slot(int32_t key) { return std::abs(key % PAWN_HASH_SIZE); }
-
+// The terms of one pawn: doubled, isolated or backward, passed.
 int pawn_term_white(int sq) {
     const int r = row_of(sq), i = file_of(sq) + 1;
     const int* own = rear_pawn_row[WHITE];
@@ -69,6 +56,20 @@ int pawn_term_black(int sq) {
     if (enemy[i - 1] <= r && enemy[i] <= r && enemy[i + 1] <= r) score += 20 * r;
     return score;
 }
+
+void score_pawn_list() {
+    for (int i = 0; i < pawn_list_len; ++i) {
+        const int sq = pawn_list[i];
+        if (board.color[sq] == WHITE)
+            pawn_structure[WHITE] += pawn_term_white(sq);
+        else
+            pawn_structure[BLACK] += pawn_term_black(sq);
+    }
+}
+
+}  // namespace
+
+int pawn_hash_slot(int32_t key) { return std::abs(key % PAWN_HASH_SIZE); }
 
 int centre_pawn_bonus(int c) {
     const bool white = c == WHITE;

@@ -3,60 +3,19 @@
 #include <cstdint>
 #include <cstdio>
 #include "frontend.h"
-#include "../search/search.h"
 
 namespace {
 
-constexpr int W = WHITE, B = BLACK, E = EMPTY;
-constexpr int P = PAWN, N = KNIGHT, BI = BISHOP, R = ROOK, Q = QUEEN, K = KING;
-
-// 1rb2rk1/p4ppp/1p1qp1n1/3n2N1/2pP4/2P3P1/PPQ2PBP/R1B1R1K1 w - -
-constexpr int bench_color[64] = {
-    E, B, B, E, E, B, B, E,
-    B, E, E, E, E, B, B, B,
-    E, B, E, B, B, E, B, E,
-    E, E, E, B, E, E, W, E,
-    E, E, B, W, E, E, E, E,
-    E, E, W, E, E, E, W, E,
-    W, W, W, E, E, W, W, W,
-    W, E, W, E, W, E, W, E,
-};
-
-constexpr int bench_piece[64] = {
-    E, R, BI, E, E, R, K,  E,
-    P, E, E,  E, E, P, P,  P,
-    E, P, E,  Q, P, E, N,  E,
-    E, E, E,  N, E, E, N,  E,
-    E, E, P,  P, E, E, E,  E,
-    E, E, P,  E, E, E, P,  E,
-    P, P, Q,  E, E, P, BI, P,
-    R, E, BI, E, R, E, K,  E,
-};
+constexpr char BENCH_FEN[] = "1rb2rk1/p4ppp/1p1qp1n1/3n2N1/2pP4/2P3P1/PPQ2PBP/R1B1R1K1 w - -";
 
 constexpr int BENCH_DEPTH = 6;
 constexpr int BENCH_RUNS = 3;
 // Nodes per second of the reference machine; a score of 1.0 matches it.
 constexpr double REFERENCE_SPEED = 243169.0;
 
-void set_bench_position() {
-    for (int sq = 0; sq < 64; ++sq) {
-        board.color[sq] = bench_color[sq];
-        board.piece[sq] = bench_piece[sq];
-    }
-    board.side = WHITE;
-    board.xside = BLACK;
-    board.castle = 0;
-    board.ep = -1;
-    board.fifty = 0;
-    board.ply = 0;
-    board.hply = 0;
-    refresh_board();
-    compute_hash();
-}
-
 // One search of the benchmark position; returns its time in milliseconds.
 int timed_run() {
-    run_search(1);
+    run_search(SearchOutput::CONSOLE_TABLE);
     const int ms = static_cast<int>(get_ms() - start_ms);
     std::printf("Time: %d ms\n", ms);
     return ms;
@@ -88,7 +47,7 @@ void print_speed(int best_ms) {
 
 void run_bench() {
     close_book();
-    set_bench_position();
+    setup_fen(BENCH_FEN);
     show_board();
     time_limit_ms = DEFAULT_TIME_LIMIT_MS;
     depth_limit = BENCH_DEPTH;

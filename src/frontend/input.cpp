@@ -32,34 +32,25 @@ bool Input::read_word(std::string& word) {
     return true;
 }
 
+// The sign and digits are read as they come and handed to parse_int; when
+// they make no number, they go back to the input.
 bool Input::read_int(int& value, int lo, int hi) {
     int ch = get();
     while (ch != EOF && std::isspace(ch)) ch = get();
-    if (ch == EOF) return false;
-    bool negative = false;
+    std::string text;
     if (ch == '-' || ch == '+') {
-        const int next = get();
-        if (next == EOF || !std::isdigit(next)) {
-            if (next != EOF) unget(next);
-            unget(ch);
-            return false;
-        }
-        negative = ch == '-';
-        ch = next;
+        text.push_back(static_cast<char>(ch));
+        ch = get();
     }
-    if (!std::isdigit(ch)) {
-        unget(ch);
-        return false;
-    }
-    long long v = 0;
     while (ch != EOF && std::isdigit(ch)) {
-        if (v < 10000000000LL) v = v * 10 + (ch - '0');
+        text.push_back(static_cast<char>(ch));
         ch = get();
     }
     if (ch != EOF) unget(ch);
-    if (negative) v = -v;
-    value = static_cast<int>(v < lo ? lo : v > hi ? hi : v);
-    return true;
+    const bool number = parse_int(text.c_str(), value, lo, hi);
+    if (!number)
+        for (auto it = text.rbegin(); it != text.rend(); ++it) unget(*it);
+    return number;
 }
 
 std::string Input::rest_of_line() {

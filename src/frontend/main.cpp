@@ -4,7 +4,6 @@
 #include "frontend.h"
 #include "input.h"
 #include "../eval/eval.h"
-#include "../search/search.h"
 
 namespace {
 
@@ -66,19 +65,12 @@ void print_changes() {
 const char* const HISTORY_FULL = "Game too long: no more moves can be played.\n";
 
 void engine_move(int& engine_side) {
-    if (board.hply >= GAME_CAPACITY) {
-        std::printf("%s", HISTORY_FULL);
-        engine_side = EMPTY;
-        return;
+    switch (play_engine_move(SearchOutput::CONSOLE_TABLE, "Computer's move: ")) {
+        case EngineMove::PLAYED: return;
+        case EngineMove::GAME_FULL: std::printf("%s", HISTORY_FULL); break;
+        case EngineMove::NO_MOVE: std::printf("(no legal moves)\n"); break;
     }
-    run_search(1);
-    if (pv[0][0] == 0) {
-        std::printf("(no legal moves)\n");
-        engine_side = EMPTY;
-        return;
-    }
-    std::printf("Computer's move: %s\n", move_to_text(pv[0][0]));
-    play_game_move(pv[0][0]);
+    engine_side = EMPTY;
 }
 
 void user_move(const std::string& word) {
@@ -104,15 +96,7 @@ void run_perft(Input& in) {
         std::printf("Usage: perft N (N from 1 to 20)\n");
         return;
     }
-    uint64_t total = 0;
-    for (int i = first_move[0]; i < first_move[1]; ++i) {
-        const Move m = move_stack[i].move;
-        if (!make_move(m)) continue;
-        const uint64_t count = perft(depth - 1);
-        take_back();
-        total += count;
-        std::printf("%s: %llu\n", move_to_text(m), static_cast<unsigned long long>(count));
-    }
+    const uint64_t total = print_perft_divide(depth);
     std::printf("\nNodes searched: %llu\n", static_cast<unsigned long long>(total));
 }
 

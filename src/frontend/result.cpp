@@ -1,7 +1,7 @@
-// Moves played in the game, and the result check after each of them.
+// Moves played in the game (the user's, the engine's), the result check
+// after each of them, and the perft divide of the game's position.
 #include <cstdio>
 #include "frontend.h"
-#include "../search/search.h"
 
 namespace {
 
@@ -42,4 +42,27 @@ bool play_game_move(Move m) {
     new_position_list();
     check_result();
     return true;
+}
+
+EngineMove play_engine_move(SearchOutput out, const char* announcement) {
+    if (board.hply >= GAME_CAPACITY) return EngineMove::GAME_FULL;
+    run_search(out);
+    const Move m = pv[0][0];
+    if (m == 0) return EngineMove::NO_MOVE;
+    std::printf("%s%s\n", announcement, move_to_text(m));
+    play_game_move(m);
+    return EngineMove::PLAYED;
+}
+
+uint64_t print_perft_divide(int depth) {
+    uint64_t total = 0;
+    for (int i = first_move[0]; i < first_move[1]; ++i) {
+        const Move m = move_stack[i].move;
+        if (!make_move(m)) continue;
+        const uint64_t count = perft(depth - 1);
+        take_back();
+        total += count;
+        std::printf("%s: %llu\n", move_to_text(m), static_cast<unsigned long long>(count));
+    }
+    return total;
 }

@@ -6,22 +6,14 @@
 #include <sstream>
 #include <string>
 #include "frontend.h"
-#include "../search/search.h"
-
-bool uci_active = false;
 
 namespace {
 
 Input* uci_input = nullptr;
 // Lines that arrived during a search and wait for it to end.
 std::deque<std::string> deferred;
+// The session is to end once the running command is done.
 bool quit_requested = false;
-bool stop_requested = false;
-bool infinite_search = false;
-
-// Time kept back for the engine's own overhead and the GUI's latency.
-constexpr int MOVE_OVERHEAD_MS = 30;
-constexpr int DEFAULT_MOVES_TO_GO = 30;
 
 const char* program_name() {
     if constexpr (KNIGHTMATE) return "Tarn for Knightmate 1.1.06a";
@@ -89,26 +81,18 @@ void set_position(std::istringstream& words) {
 }
 
 void run_perft_command(int depth) {
-    uint64_t total = 0;
-    for (int i = first_move[0]; i < first_move[1]; ++i) {
-        const Move m = move_stack[i].move;
-        if (!make_move(m)) continue;
-        const uint64_t count = depth > 1 ? perft(depth - 1) : 1;
-        take_back();
-        total += count;
-        std::printf("%s: %llu\n", move_to_text(m), static_cast<unsigned long long>(count));
-    }
+    const uint64_t total = print_perft_divide(depth);
     std::printf("\nNodes searched: %llu\n\n", static_cast<unsigned long long>(total));
 }
 
 struct GoParams {
-    int wtime = -1, btime = -1, winc = 0, binc = 0, movestogo = 0;
-    int movetime = -1, depth = -1, nodes = -1, perft = -1;
-    bool infinite = false;
+    MoveLimits limits;
+    int perft = -1;
 };
 
 GoParams parse_go(std::istringstream& words) {
     GoParams p;
+    MoveLimits& l = p.limits;
     std::string word;
     auto number = [&words](int& target, int lo, int hi) {
         std::string text;
@@ -116,54 +100,47 @@ GoParams parse_go(std::istringstream& words) {
     };
     constexpr int BIG = 1000000000;
     while (words >> word) {
-        if (word == "wtime") number(p.wtime, 0, BIG);
-        else if (word == "btime") number(p.btime, 0, BIG);
-        else if (word == "winc") number(p.winc, 0, BIG);
-        else if (word == "binc") number(p.binc, 0, BIG);
-        else if (word == "movestogo") number(p.movestogo, 0, 10000);
-        else if (word == "movetime") number(p.movetime, 0, BIG);
-        else if (word == "depth") number(p.depth, 1, MAX_DEPTH_LIMIT);
-        else if (word == "nodes") number(p.nodes, 1, BIG);
+        if (word == "wtime") number(l.time_left[WHITE], 0, BIG);
+        else if (word == "btime") number(l.time_left[BLACK], 0, BIG);
+        else if (word == "winc") number(l.increment[WHITE], 0, BIG);
+        else if (word == "binc") number(l.increment[BLACK], 0, BIG);
+        else if (word == "movestogo") number(l.moves_to_go, 0, 10000);
+        else if (word == "movetime") number(l.move_time, 0, BIG);
+        else if (word == "depth") number(l.depth, 1, MAX_DEPTH_LIMIT);
+        else if (word == "nodes") number(l.nodes, 1, BIG);
         else if (word == "perft") number(p.perft, 1, 20);
-        else if (word == "infinite") p.infinite = true;
+        else if (word == "infinite") l.infinite = true;
     }
     return p;
 }
 
-// Budget of one move from the clock: a share of the remaining time plus
-// most of the increment, never more than the clock minus a safety margin.
-int clock_budget(int time_left, int increment, int moves_to_go) {
-    const int moves = moves_to_go > 0 ? moves_to_go : DEFAULT_MOVES_TO_GO;
-    long long budget = time_left / moves + increment * 3LL / 4;
-    const long long ceiling = time_left - MOVE_OVERHEAD_MS - time_left / 20;
-    if (budget > ceiling) budget = ceiling;
-    return budget < 1 ? 1 : static_cast<int>(budget);
-}
-
-void set_limits(const GoParams& p) {
-    depth_limit = p.depth > 0 ? p.depth : MAX_DEPTH_LIMIT;
-    time_limit_ms = DEFAULT_TIME_LIMIT_MS;
-    node_limit = p.nodes > 0 ? p.nodes : 0;
-    const int time_left = board.side == WHITE ? p.wtime : p.btime;
-    const int increment = board.side == WHITE ? p.winc : p.binc;
-    if (p.movetime >= 0) {
-        const int t = p.movetime - MOVE_OVERHEAD_MS;
-        time_limit_ms = t < 1 ? 1 : t;
-    } else if (time_left >= 0) {
-        time_limit_ms = clock_budget(time_left, increment, p.movestogo);
+// A line read while a search runs: answered at once, or kept for later.
+void poll_line(const std::string& line) {
+    std::istringstream words(line);
+    std::string command;
+    if (!(words >> command)) return;
+    if (command == "isready") {
+        std::printf("readyok\n");
+        std::fflush(stdout);
+    } else if (command == "stop") {
+        request_stop();
+    } else if (command == "quit") {
+        quit_requested = true;
+        request_stop();
+    } else if (command != "ponderhit") {
+        deferred.push_back(line);
     }
-    if (p.infinite) time_limit_ms = 2000000000;
 }
 
 // Waits for "stop" (or "quit") after an infinite search ended by itself.
 void wait_for_stop() {
     std::string line;
-    while (!stop_requested && !quit_requested) {
+    while (!stop_request && !quit_requested) {
         if (!uci_input->read_line(line)) {
             quit_requested = true;
             return;
         }
-        uci_poll_line(line);
+        poll_line(line);
     }
 }
 
@@ -173,14 +150,11 @@ void go(std::istringstream& words) {
         run_perft_command(p.perft);
         return;
     }
-    set_limits(p);
-    stop_requested = false;
+    set_move_limits(p.limits);
     stop_request = 0;
-    infinite_search = p.infinite;
     board.ply = 0;
-    run_search(3);
-    if (infinite_search) wait_for_stop();
-    infinite_search = false;
+    run_search(SearchOutput::INFO_LINES);
+    if (p.limits.infinite) wait_for_stop();
     node_limit = 0;
     std::printf("bestmove %s\n", pv[0][0] != 0 ? move_to_text(pv[0][0]) : "0000");
     std::fflush(stdout);
@@ -207,25 +181,6 @@ bool handle(const std::string& line) {
 
 }  // namespace
 
-void uci_poll_line(const std::string& line) {
-    std::istringstream words(line);
-    std::string command;
-    if (!(words >> command)) return;
-    if (command == "isready") {
-        std::printf("readyok\n");
-        std::fflush(stdout);
-    } else if (command == "stop") {
-        stop_requested = true;
-        request_stop();
-    } else if (command == "quit") {
-        quit_requested = true;
-        stop_requested = true;
-        request_stop();
-    } else if (command != "ponderhit") {
-        deferred.push_back(line);
-    }
-}
-
 void uci_poll() {
     if (!uci_input) return;
     std::string line;
@@ -235,7 +190,7 @@ void uci_poll() {
             request_stop();
             return;
         }
-        uci_poll_line(line);
+        poll_line(line);
     }
 }
 
@@ -258,10 +213,11 @@ void uci_report_iteration(int depth, int score) {
 
 void uci_loop(Input& in) {
     uci_input = &in;
-    uci_active = true;
+    active_protocol = Protocol::UCI;
     // Nothing carries over from an earlier session in the same process.
     deferred.clear();
-    quit_requested = stop_requested = infinite_search = false;
+    quit_requested = false;
+    stop_request = 0;
     identify();
     std::fflush(stdout);
     std::string line;
@@ -274,6 +230,6 @@ void uci_loop(Input& in) {
         }
         if (!handle(line)) break;
     }
-    uci_active = false;
+    active_protocol = Protocol::CONSOLE;
     uci_input = nullptr;
 }

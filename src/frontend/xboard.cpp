@@ -5,47 +5,27 @@
 #include <cstdio>
 #include <string>
 #include "frontend.h"
-#include "input.h"
-#include "../search/search.h"
 
 namespace {
 
 struct XboardState {
     int engine_side = EMPTY;
-    int post_mode = 0;  // run_search output mode: 0 silent, 2 thinking lines
+    SearchOutput post_mode = SearchOutput::SILENT;
 };
 
-// The game history is full: the engine stops playing, as when it has no move.
+// With no move to play (no legal move, or the game history is full) the
+// engine stops playing.
 void engine_move(XboardState& st) {
-    if (board.hply >= GAME_CAPACITY) {
-        st.engine_side = EMPTY;
-        return;
-    }
-    run_search(st.post_mode);
-    if (pv[0][0] == 0) {
-        st.engine_side = EMPTY;
-        return;
-    }
-    std::printf("move %s\n", move_to_text(pv[0][0]));
-    play_game_move(pv[0][0]);
+    if (play_engine_move(st.post_mode, "move ") != EngineMove::PLAYED) st.engine_side = EMPTY;
 }
 
-// The side to move changes while the position stays; the key must follow,
-// and an en-passant square left by the other side would name a bogus capture.
-// The game so far no longer leads to the position, so it cannot be taken
-// back; and a switch that would let the new side capture a king is refused.
-void set_side_to_move(int side, XboardState& st, const std::string& word) {
-    if (board.side != side) {
-        if (square_attacked(board.king_square[side ^ 1], side)) {
-            std::printf("Error (the side not to move would be in check): %s\n", word.c_str());
-            return;
-        }
-        board.ep = -1;
-        board.hply = 0;
+// The side to move changes while the position stays; a switch that would
+// let the new side capture a king is refused.
+void side_command(int side, XboardState& st, const std::string& word) {
+    if (!switch_side_to_move(side)) {
+        std::printf("Error (the side not to move would be in check): %s\n", word.c_str());
+        return;
     }
-    board.side = side;
-    board.xside = side ^ 1;
-    compute_hash();
     new_position_list();
     st.engine_side = side ^ 1;
 }
@@ -57,7 +37,7 @@ void take_back_moves(int count) {
 }
 
 void show_hint() {
-    run_search(0);
+    run_search(SearchOutput::SILENT);
     if (pv[0][0] != 0) std::printf("Hint: %s\n", move_to_text(pv[0][0]));
 }
 
@@ -107,17 +87,15 @@ bool do_command(const std::string& line, XboardState& st) {
     } else if (word == "force") {
         st.engine_side = EMPTY;
     } else if (word == "white") {
-        set_side_to_move(WHITE, st, word);
+        side_command(WHITE, st, word);
     } else if (word == "black") {
-        set_side_to_move(BLACK, st, word);
+        side_command(BLACK, st, word);
     } else if (word == "st") {
         if (parse_int(args, n, 0, MAX_SECONDS_PER_MOVE)) limit_time(n * 1000);
     } else if (word == "sd") {
         if (parse_int(args, n, 1, MAX_DEPTH_LIMIT)) limit_depth(n);
     } else if (word == "time") {
-        // Centiseconds left on the engine's clock; a thirtieth of it per move.
-        // The bound keeps n * 10 within 32 bits.
-        if (parse_int(args, n, 0, INT32_MAX / 10)) limit_time((n * 10) / 30);
+        if (parse_int(args, n, 0, MAX_CLOCK_CENTISECONDS)) limit_time_by_clock(n);
     } else if (word == "otim") {
     } else if (word == "go") {
         st.engine_side = board.side;
@@ -128,18 +106,16 @@ bool do_command(const std::string& line, XboardState& st) {
     } else if (word == "remove") {
         take_back_moves(2);
     } else if (word == "post") {
-        st.post_mode = 2;
+        st.post_mode = SearchOutput::THINKING_LINES;
     } else if (word == "nopost") {
-        st.post_mode = 0;
+        st.post_mode = SearchOutput::SILENT;
     } else {
         interface_move(line, word);
     }
     return true;
 }
 
-}  // namespace
-
-void xboard_loop(Input& in) {
+void run_xboard(Input& in) {
     XboardState st;
     std::signal(SIGINT, SIG_IGN);
     std::printf("\n");
@@ -155,4 +131,12 @@ void xboard_loop(Input& in) {
         if (!in.read_line(line)) return;
         if (!do_command(line, st)) return;
     }
+}
+
+}  // namespace
+
+void xboard_loop(Input& in) {
+    active_protocol = Protocol::XBOARD;
+    run_xboard(in);
+    active_protocol = Protocol::CONSOLE;
 }

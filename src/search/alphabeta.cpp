@@ -13,21 +13,10 @@ constexpr int EXT_FUTILITY_MARGIN = 600;   // depth 2
 // Returns 1 when the node is done, with its result in result.
 int try_null_move(int beta, int depth, int& result) {
     ++null_tries;
-    const int ep = board.ep, fifty = board.fifty, castle = board.castle;
-    const int32_t hash = board.hash;
-    board.ep = -1;
-    board.fifty = 0;
-    flip_side();
-    board.hash ^= side_key;   // the other side is to move: keep its entries apart
-    ++null_move_depth;
+    const UndoRecord saved = make_null_move();
     const int reduced = depth <= 6 ? depth - 3 : depth - 4;
-    const int score = -search(-beta, -beta + 1, reduced, 0, 0);
-    --null_move_depth;
-    flip_side();
-    board.ep = ep;
-    board.fifty = fifty;
-    board.hash = hash;
-    board.castle = castle;
+    const int score = -search(-beta, -beta + 1, reduced, false, false);
+    take_back_null_move(saved);
     if (stop_search) {
         result = 0;
         return 1;
@@ -56,21 +45,21 @@ void remember_killer(Move best, int depth) {
 
 // Score of one move already made: zero window with re-search after the
 // first improvement in PV nodes, the full window elsewhere.
-int search_move(int alpha, int beta, int depth, int pv_node, bool found) {
+int search_move(int alpha, int beta, int depth, bool pv_node, bool found) {
     if (pv_node && depth > 2) {
         if (found) {
-            const int score = -search(-alpha - 1, -alpha, depth - 1, 1, 0);
+            const int score = -search(-alpha - 1, -alpha, depth - 1, true, false);
             if (score <= alpha) return score;
-            return -search(-beta, -alpha, depth - 1, 1, 1);
+            return -search(-beta, -alpha, depth - 1, true, true);
         }
-        if constexpr (KNIGHTMATE) return -search(-beta, -alpha, depth - 1, 1, 1);
+        if constexpr (KNIGHTMATE) return -search(-beta, -alpha, depth - 1, true, true);
     }
-    return -search(-beta, -alpha, depth - 1, 1, 0);
+    return -search(-beta, -alpha, depth - 1, true, false);
 }
 
 }  // namespace
 
-int search(int alpha, int beta, int depth, int null_ok, int pv_node) {
+int search(int alpha, int beta, int depth, bool null_ok, bool pv_node) {
     if (depth == 0) return quiesce(alpha, beta);
     enter_node();
     if (board.ply >= MAX_PLY - 1) return evaluate(alpha, beta);   // no room for another ply

@@ -7,7 +7,6 @@
 #include <cstring>
 #include <ctime>
 #include "search.h"
-#include "../frontend/frontend.h"
 
 std::FILE* book_file = nullptr;
 int use_book = 1;

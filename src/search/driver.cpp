@@ -2,19 +2,8 @@
 #include <cstdio>
 #include <cstring>
 #include "search.h"
-#include "../frontend/frontend.h"
 
 namespace {
-
-// Milliseconds since the search started.
-int elapsed_ms() { return static_cast<int>(get_ms() - start_ms); }
-
-void start_clock() {
-    start_ms = get_ms();
-    stop_ms = start_ms + time_limit_ms;
-    // 64-bit product: a budget of many seconds would overflow 32 bits.
-    if constexpr (HAS_SOFT_TIME) soft_stop_ms = start_ms + static_cast<int64_t>(time_limit_ms) * 8 / 10;
-}
 
 void clear_tables() {
     std::memset(pv, 0, sizeof pv);
@@ -30,12 +19,11 @@ void print_header() {
 }
 
 // After a finished iteration: true when the search is to end here.
-bool iteration_ends_search(int mode, int score) {
-    if constexpr (HAS_SOFT_TIME) {
-        if (get_ms() >= soft_stop_ms) {
-            if (mode == 1) std::printf("saved %d ms\n", static_cast<int>(stop_ms - get_ms()));
-            return true;
-        }
+bool iteration_ends_search(SearchOutput out, int score) {
+    if (soft_time_spent()) {
+        if (out == SearchOutput::CONSOLE_TABLE)
+            std::printf("saved %d ms\n", static_cast<int>(stop_ms - get_ms()));
+        return true;
     }
     return score < -MATE_BOUND || score > MATE_BOUND;
 }
@@ -44,15 +32,15 @@ bool iteration_ends_search(int mode, int score) {
 // with the full window, every later move with a zero window first.
 int search_root_move(int alpha, int beta, int depth, bool found) {
     if (found) {
-        const int score = -search(-alpha - 1, -alpha, depth - 1, 1, 0);
+        const int score = -search(-alpha - 1, -alpha, depth - 1, true, false);
         if (score <= alpha) return score;
     }
-    return -search(-beta, -alpha, depth - 1, 1, 1);
+    return -search(-beta, -alpha, depth - 1, true, true);
 }
 
 }  // namespace
 
-void run_search(int mode) {
+void run_search(SearchOutput out) {
     pv[0][0] = book_move();
     if (pv[0][0] != -1) return;
     stop_search = 0;
@@ -61,22 +49,22 @@ void run_search(int mode) {
     board.ply = 0;
     clear_stats();
     clear_tables();
-    if (mode == 1) print_header();
+    if (out == SearchOutput::CONSOLE_TABLE) print_header();
     // The per-ply and per-depth tables hold 64 entries; one check extension
     // at the root must still fit.
     const int last_depth = depth_limit < MAX_DEPTH_LIMIT ? depth_limit : MAX_DEPTH_LIMIT;
     for (int d = 1; d <= last_depth; ++d) {
         follow_pv = 1;
-        const int score = search_root(-INF_SCORE, INF_SCORE, d, mode);
+        const int score = search_root(-INF_SCORE, INF_SCORE, d, out);
         if (stop_search) break;
         completed_depth = d;
-        if (mode == 1) std::printf(" ");
-        print_thinking(mode, d, score);
-        if (iteration_ends_search(mode, score)) break;
+        if (out == SearchOutput::CONSOLE_TABLE) std::printf(" ");
+        print_thinking(out, d, score);
+        if (iteration_ends_search(out, score)) break;
     }
 }
 
-int search_root(int alpha, int beta, int depth, int mode) {
+int search_root(int alpha, int beta, int depth, SearchOutput out) {
     enter_node();
     const int iteration = depth;   // printed; depth may grow by a check extension
     const bool check = in_check(board.side);
@@ -102,31 +90,11 @@ int search_root(int alpha, int beta, int depth, int mode) {
         alpha = score;
         update_pv(m);
         if (iteration > 5) {
-            if (mode == 1) std::printf("*");
-            print_thinking(mode, iteration, score);
+            if (out == SearchOutput::CONSOLE_TABLE) std::printf("*");
+            print_thinking(out, iteration, score);
         }
     }
     if (!legal) return check ? board.ply - INF_SCORE : 0;
     if (board.fifty > 99) return 0;
     return alpha;
-}
-
-void print_thinking(int mode, int depth, int score) {
-    if (mode == 1) {
-        if constexpr (LEAN)
-            std::printf("%2d  %9d  %5d ", depth, static_cast<int>(node_count), score);
-        else
-            std::printf("%2d  %9d  %6d %5d ", depth, static_cast<int>(node_count), elapsed_ms(),
-                        score);
-    } else if (mode == 2) {
-        std::printf("%d %d %d %d", depth, score, elapsed_ms() / 10, static_cast<int>(node_count));
-    } else if (mode == 3) {
-        uci_report_iteration(depth, score);
-        return;
-    } else {
-        return;
-    }
-    for (int j = 0; j < pv_length[0]; ++j) std::printf(" %s", move_to_text(pv[0][j]));
-    std::printf("\n");
-    std::fflush(stdout);
 }

@@ -1,8 +1,16 @@
 // Move ordering of the search nodes and the capture helpers.
 #include "search.h"
-#include "../eval/tables.h"
+#include "../board/tables.h"
 
 namespace {
+
+// Scores the search gives on top of the generator's: the PV move is raised
+// above every other, the hash move's score replaced by one just below, and
+// the killers of the depth raised above the quiet moves.
+constexpr int PV_MOVE_BONUS = 10000000;
+constexpr int HASH_MOVE_ORDER = 9990000;
+constexpr int FIRST_KILLER_BONUS = 10000;
+constexpr int SECOND_KILLER_BONUS = 9000;
 
 inline int value_on(int sq) {
     return board.color[sq] == EMPTY ? 0 : material_value[board.piece[sq]];
@@ -50,7 +58,7 @@ void order_pv_move() {
     follow_pv = 0;
     for (int i = first_move[board.ply]; i < first_move[board.ply + 1]; ++i) {
         if (move_stack[i].move == pv[0][board.ply]) {
-            move_stack[i].score += 10000000;
+            move_stack[i].score += PV_MOVE_BONUS;
             follow_pv = 1;
             return;
         }
@@ -62,7 +70,7 @@ void order_hash_move(int slot) {
     if (e.key != board.hash) return;
     for (int i = first_move[board.ply]; i < first_move[board.ply + 1]; ++i) {
         if (same_squares(move_stack[i].move, e.from, e.to)) {
-            move_stack[i].score = 9990000;
+            move_stack[i].score = HASH_MOVE_ORDER;
             return;
         }
     }
@@ -74,11 +82,11 @@ void order_killers(int depth) {
     for (int i = first_move[board.ply]; i < first_move[board.ply + 1]; ++i) {
         const Move m = move_stack[i].move;
         if (same_squares(m, k.from2, k.to2)) {
-            move_stack[i].score += 9000;
+            move_stack[i].score += SECOND_KILLER_BONUS;
             ++matches;
         }
         if (same_squares(m, k.from1, k.to1)) {
-            move_stack[i].score += 10000;
+            move_stack[i].score += FIRST_KILLER_BONUS;
             ++matches;
         }
         if (matches >= 2) return;

@@ -37,7 +37,7 @@ int quiesce(int alpha, int beta) {
         if constexpr (HAS_BAD_CAPTURE) {
             if (bad_capture(m)) continue;
         }
-        if (!make_move(m, 1)) continue;
+        if (!make_move(m, true)) continue;
         const int score = -quiesce(-beta, -alpha);
         take_back();
         if (stop_search) return 0;

@@ -12,14 +12,70 @@ inline constexpr int MATE_BOUND = 9000;
 inline constexpr int MAX_DEPTH_LIMIT = MAX_PLY - 2;
 inline constexpr int DEFAULT_TIME_LIMIT_MS = 33554432;
 
-// Search limits, set by the front ends.
+// Time control (timecontrol.cpp): the limits of a search, the clock and
+// the checks that end a search. Readings of get_ms are milliseconds of a
+// monotonic clock; only differences between readings mean anything.
+int64_t get_ms();
+extern int clock_accurate;   // a reading has shown milliseconds
 extern int time_limit_ms;
 extern int depth_limit;
-// The console and XBoard limits: a time per move searches up to 32 plies;
-// a depth searches with the default time.
+extern uint32_t node_limit;  // 0: none
+// A time per move searches up to 32 plies; a depth searches with the
+// default time.
 inline constexpr int MAX_SECONDS_PER_MOVE = 2000000;
 void limit_time(int ms);
 void limit_depth(int plies);
+// The time of one move from the centiseconds left on the engine's clock: a
+// thirtieth of them. MAX_CLOCK_CENTISECONDS keeps the arithmetic in 32 bits.
+inline constexpr int MAX_CLOCK_CENTISECONDS = INT32_MAX / 10;
+int clock_share_ms(int centiseconds);
+void limit_time_by_clock(int centiseconds);
+// The limits a graphical interface sends with each move; -1 (0 for the
+// increments and moves to go) where it gave none.
+struct MoveLimits {
+    int time_left[2] = {-1, -1};   // by colour, milliseconds on the clock
+    int increment[2] = {0, 0};
+    int moves_to_go = 0;
+    int move_time = -1;
+    int depth = -1;
+    int nodes = -1;
+    bool infinite = false;
+};
+// Time kept back per move for the engine's own overhead and the interface's
+// latency; moves assumed to remain when the interface does not say.
+inline constexpr int MOVE_OVERHEAD_MS = 30;
+inline constexpr int DEFAULT_MOVES_TO_GO = 30;
+inline constexpr int INFINITE_TIME_MS = 2000000000;
+// Budget of one move from the clock: a share of the remaining time plus
+// most of the increment, never more than the clock minus a safety margin.
+int clock_budget(int time_left, int increment, int moves_to_go);
+// Sets time_limit_ms, depth_limit and node_limit for the side to move.
+void set_move_limits(const MoveLimits& limits);
+
+// The clock of the running search. stop_search: the search is to unwind
+// now; stop_request: someone outside asked it to stop. Both the request and
+// the node budget are honoured like the clock, once depth 1 is complete.
+extern int64_t start_ms;
+extern int64_t stop_ms;
+extern int64_t soft_stop_ms;
+extern int stop_search;
+extern int stop_request;
+void start_clock();
+int elapsed_ms();
+void request_stop();
+void check_time();
+// After a finished iteration: the soft limit is spent (never in the lean
+// program), so no further iteration is started.
+bool soft_time_spent();
+
+// What the search needs from the front end, defined there. poll_input is
+// called while a search runs (every 1024 nodes): it reads what the active
+// protocol sent meanwhile and may call request_stop. print_thinking prints
+// the line of one iteration (or improvement at the root) in the form out
+// asks for.
+enum class SearchOutput { SILENT, CONSOLE_TABLE, THINKING_LINES, INFO_LINES };
+void poll_input();
+void print_thinking(SearchOutput out, int depth, int score);
 
 // Shared search state.
 struct Killers {
@@ -29,20 +85,10 @@ struct Killers {
 extern Move pv[MAX_PLY][MAX_PLY];
 extern int pv_length[MAX_PLY];
 extern int follow_pv;
-extern int history_table[64][64];
 extern Killers killers[MAX_PLY];
-extern int stop_search;
-extern int64_t start_ms;
-extern int64_t stop_ms;
-extern int64_t soft_stop_ms;
 // Deepest iteration finished in the running search; the clock never stops a
 // search before depth 1 is complete, so a legal move is always known.
 extern int completed_depth;
-// A protocol's request to stop, and its node budget (0: none); both are
-// honoured like the clock, once depth 1 is complete.
-extern int stop_request;
-extern uint32_t node_limit;
-void request_stop();
 
 // Statistics of the last search.
 using NodeCounter = std::conditional_t<LEAN, int32_t, uint32_t>;
@@ -50,8 +96,6 @@ extern NodeCounter node_count;
 extern int quiesce_nodes;
 extern int hopeless_nodes;
 extern int delta_cuts;
-extern int eval_count;
-extern int lazy_eval_count;
 extern int null_tries;
 extern int null_cuts;
 extern int hash_tries;
@@ -61,15 +105,12 @@ void print_stats();
 
 // Node bookkeeping.
 void enter_node();
-void check_time();
 void update_pv(Move m);
 
-// Driver and searches. Output modes: 0 silent, 1 console table, 2 XBoard,
-// 3 UCI info lines.
-void run_search(int mode);
-int search_root(int alpha, int beta, int depth, int mode);
-void print_thinking(int mode, int depth, int score);
-int search(int alpha, int beta, int depth, int null_ok, int pv_node);
+// Driver and searches.
+void run_search(SearchOutput out);
+int search_root(int alpha, int beta, int depth, SearchOutput out);
+int search(int alpha, int beta, int depth, bool null_ok, bool pv_node);
 int repetition_count();
 int quiesce(int alpha, int beta);
 

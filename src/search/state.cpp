@@ -1,53 +1,22 @@
 // Search state shared by all search nodes, node bookkeeping and statistics.
 #include <cstdio>
 #include "search.h"
-#include "../frontend/frontend.h"
-
-int time_limit_ms = DEFAULT_TIME_LIMIT_MS;
-int depth_limit = 4;
-
-void limit_time(int ms) {
-    time_limit_ms = ms;
-    depth_limit = 32;
-}
-
-void limit_depth(int plies) {
-    depth_limit = plies;
-    time_limit_ms = DEFAULT_TIME_LIMIT_MS;
-}
+#include "../eval/eval.h"
 
 Move pv[MAX_PLY][MAX_PLY];
 int pv_length[MAX_PLY];
 int follow_pv;
-int history_table[64][64];
 Killers killers[MAX_PLY];
-int stop_search;
-int64_t start_ms;
-int64_t stop_ms;
-int64_t soft_stop_ms;
 int completed_depth;
-int stop_request;
-uint32_t node_limit;
 
 NodeCounter node_count;
 int quiesce_nodes;
 int hopeless_nodes;
 int delta_cuts;
-int eval_count;
-int lazy_eval_count;
 int null_tries;
 int null_cuts;
 int hash_tries;
 int hash_cuts;
-
-void check_time() {
-    if (uci_active) uci_poll();
-    if (completed_depth < 1) return;
-    const bool nodes_spent = node_limit != 0 && static_cast<uint32_t>(node_count) >= node_limit;
-    if (stop_request || nodes_spent || get_ms() >= stop_ms) stop_search = 1;
-}
-
-void request_stop() { stop_request = 1; }
 
 void enter_node() {
     ++node_count;

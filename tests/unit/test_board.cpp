@@ -8,7 +8,7 @@
 #include <vector>
 #include <algorithm>
 #include "board/board.h"
-#include "eval/tables.h"
+#include "board/tables.h"
 #include "frontend/frontend.h"
 #include "../support/fixtures.h"
 #include "../support/positions.h"

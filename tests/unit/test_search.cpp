@@ -242,13 +242,13 @@ void expect_search_result(const DriverCase& c) {
     generate_moves();
     depth_limit = 10;
     time_limit_ms = DEFAULT_TIME_LIMIT_MS;
-    run_search(0);
+    run_search(SearchOutput::SILENT);
     EXPECT_EQ(completed_depth, c.last_depth) << c.fen;
     if (*c.played) {
         EXPECT_STREQ(move_to_text(pv[0][0]), c.played) << c.fen;
     }
     follow_pv = 0;
-    EXPECT_EQ(search_root(-INF_SCORE, INF_SCORE, c.last_depth, 0), c.score) << c.fen;
+    EXPECT_EQ(search_root(-INF_SCORE, INF_SCORE, c.last_depth, SearchOutput::SILENT), c.score) << c.fen;
 }
 
 TEST_F(SearchTest, MatesAreFoundAndEndTheSearch) {
@@ -276,7 +276,7 @@ TEST_F(SearchTest, NoMoveAtTheRoot) {
 TEST_F(SearchTest, DepthLimitZeroRunsNoIteration) {
     depth_limit = 0;
     pv[0][0] = move("e2e4");
-    run_search(0);
+    run_search(SearchOutput::SILENT);
     EXPECT_EQ(pv[0][0], 0);
     EXPECT_EQ(completed_depth, 0);
     EXPECT_EQ(node_count, 0u);
@@ -288,7 +288,7 @@ TEST_F(SearchTest, DeepestIterationKeepsWithinTheTables) {
     setup("7k/8/8/8/8/8/8/K7 w - -");
     depth_limit = 1000;
     time_limit_ms = DEFAULT_TIME_LIMIT_MS;
-    run_search(0);
+    run_search(SearchOutput::SILENT);
     EXPECT_EQ(completed_depth, MAX_DEPTH_LIMIT);
     EXPECT_NE(pv[0][0], 0);
 }
@@ -296,7 +296,7 @@ TEST_F(SearchTest, DeepestIterationKeepsWithinTheTables) {
 TEST_F(SearchTest, TinyBudgetStillPlaysALegalMove) {
     depth_limit = MAX_DEPTH_LIMIT;
     time_limit_ms = 0;
-    run_search(0);
+    run_search(SearchOutput::SILENT);
     EXPECT_GE(completed_depth, 1);
     EXPECT_LT(completed_depth, MAX_DEPTH_LIMIT);
     ASSERT_NE(pv[0][0], 0);
@@ -309,7 +309,7 @@ TEST_F(SearchTest, RootMoveBecomesFirstKillerWithoutShifting) {
     setup("4k3/8/8/3r4/8/8/8/3QK3 w - -");
     depth_limit = 1;
     time_limit_ms = DEFAULT_TIME_LIMIT_MS;
-    run_search(0);
+    run_search(SearchOutput::SILENT);
     ASSERT_STREQ(move_to_text(pv[0][0]), "d1d5");
     EXPECT_EQ(killers[1].from1, move_from(pv[0][0]));
     EXPECT_EQ(killers[1].to1, move_to(pv[0][0]));
@@ -334,19 +334,19 @@ TEST_F(SearchTest, ThinkingRowFormats) {
     pv[0][0] = move("e2e4");
     pv[0][1] = make_move_word(12, 28, 0, MF_PAWN | MF_PAWN2);   // e7e5
     pv_length[0] = 2;
-    auto row = [](int mode) {
+    auto row = [](SearchOutput out) {
         testing::internal::CaptureStdout();
-        print_thinking(mode, 12, -27);
+        print_thinking(out, 12, -27);
         return testing::internal::GetCapturedStdout();
     };
     if constexpr (LEAN) {
-        EXPECT_EQ(row(1), "12    1234567    -27  e2e4 e7e5\n");
+        EXPECT_EQ(row(SearchOutput::CONSOLE_TABLE), "12    1234567    -27  e2e4 e7e5\n");
     } else {
-        EXPECT_EQ(mask(row(1), 15, 21), "12    1234567  #   -27  e2e4 e7e5\n");
+        EXPECT_EQ(mask(row(SearchOutput::CONSOLE_TABLE), 15, 21), "12    1234567  #   -27  e2e4 e7e5\n");
     }
-    const std::string xboard = row(2);
+    const std::string xboard = row(SearchOutput::THINKING_LINES);
     EXPECT_EQ(mask(xboard, 7, xboard.find(' ', 7)), "12 -27 # 1234567 e2e4 e7e5\n");
-    EXPECT_EQ(row(0), "");
+    EXPECT_EQ(row(SearchOutput::SILENT), "");
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 #include "board/board.h"
-#include "eval/tables.h"
+#include "board/tables.h"
 #include "frontend/frontend.h"
 #include "search/search.h"
 #include "../support/fixtures.h"
