@@ -189,7 +189,8 @@ TEST_F(SanTest, EveryLegalMoveRoundTrips) {
         SCOPED_TRACE(fen);
         setup(fen.c_str());
         check_position();
-        for (int i = first_move[0]; i < first_move[1]; ++i) {
+        const int list_end = first_move[1];  // the lists below overwrite it
+        for (int i = first_move[0]; i < list_end; ++i) {
             setup(fen.c_str());
             if (!make_move(move_stack[i].move)) continue;
             new_position_list();
