@@ -79,11 +79,13 @@ sanitize: packages
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	cd $(SANITIZE_BUILD) && TARN_PERFT_MAX_LEAVES=1000000 ctest --output-on-failure -j $(JOBS)
 
-# Nodes, time and callgrind instructions per node of the benchmark search;
-# docs/SPEED.md keeps the history of these figures.
+# Callgrind instructions per node, whole-process time against the reference
+# build (built into build-ref/ on first use) and nodes per second beside the
+# installed Debian engines; docs/SPEED.md keeps the history of these figures.
+# SPEED_ARGS passes options, e.g. SPEED_ARGS="--pairs 3 --skip nps".
 speed: programs
 	$(PACKAGES) speed
-	python3 tools/speed_report.py $(BUILD)
+	python3 tools/speed_report.py $(BUILD) $(SPEED_ARGS)
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(TRAIN_BUILD)

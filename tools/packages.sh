@@ -11,8 +11,9 @@ declare -A groups=(
   # stockfish and fairy-stockfish referee the UCI games; xboard, xvfb,
   # xauth, polyglot and fairymax play the GUI games.
   [test]="g++ make cmake libgtest-dev python3 stockfish fairy-stockfish xboard xvfb xauth polyglot fairymax"
-  # The speed report counts instructions under callgrind.
-  [speed]="g++ make cmake python3 valgrind"
+  # The speed report counts instructions under callgrind and sets the
+  # nodes per second beside the classic engines of the archive.
+  [speed]="g++ make cmake python3 valgrind fairymax phalanx sjeng gnuchess hoichess"
   # The fuzz programs are built with clang and its libFuzzer runtime.
   [fuzz]="clang libclang-rt-14-dev"
 )

@@ -1,65 +1,269 @@
 #!/usr/bin/env python3
-"""Speed report: each program searches the benchmark position to depth 6 in
-a fresh process (what the first benchmark run does) and the report prints
-nodes, milliseconds, nodes per second and, where valgrind is present,
-instructions per node counted by callgrind.
+"""Speed report of the three programs, in three tables.
 
-Usage: tools/speed_report.py [build_dir]   (default: build)
+1. Instructions: each program searches the benchmark position to depth 6 in
+   a fresh process under callgrind; instructions of the whole run per node.
+2. Whole process: the depth-7 script of the benchmark position, timed around
+   the process, this build and the reference build (the last commit before
+   the speed work, plain Release, built in build-ref/ on first use) run
+   alternately A B A B; medians of wall, user and system time, the ratio of
+   the wall medians, page faults and peak resident memory.
+3. Nodes per second over a search of fixed time of the benchmark position,
+   the three programs beside the classic Debian engines that are installed
+   (each counts its nodes its own way; this is the figure users compare).
+
+Timings on a shared machine are noisy: the report gives medians, never a
+single run. It is a report, not a test: nothing here passes or fails.
+
+Usage: tools/speed_report.py [build_dir] [--pairs N] [--nps-seconds S]
+       [--nps-runs N] [--skip instructions,process,nps]
 """
+import argparse
 import os
+import queue
 import re
 import shutil
+import statistics
 import subprocess
 import sys
 import tempfile
+import threading
+import time
 
 BENCH_FEN = "1rb2rk1/p4ppp/1p1qp1n1/3n2N1/2pP4/2P3P1/PPQ2PBP/R1B1R1K1 w - -"
-SCRIPT = f"sb {BENCH_FEN}\nsd 6\non\nquit\n"
 PROGRAMS = ("tarn", "tarn_knightmate", "tarn_lean")
+REFERENCE_COMMIT = "75b5212"
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+# Classic engines of the Debian archive that speak XBoard.
+DEBIAN_ENGINES = ("fairymax", "phalanx", "sjeng", "gnuchess", "hoichess")
+ENGINE_PATH = os.environ.get("PATH", "") + os.pathsep + "/usr/games"
+
 ROW = re.compile(r"^[ *]\s*(\d+)\s+(\d+)\s+(?:(\d+)\s+)?(-?\d+) ")
+# XBoard thinking output: ply, score, time in centiseconds, nodes.
+THINKING = re.compile(r"^\s*(\d+)[.&]?\s+([-+]?\d+)\s+(\d+)\s+(\d+)\b")
+UCI_INFO = re.compile(r"^info .*\bnodes (\d+) time (\d+)")
 
 
-def search(binary, cwd, wrapper=()):
-    proc = subprocess.run(list(wrapper) + [binary], input=SCRIPT, capture_output=True,
-                          text=True, cwd=cwd)
-    rows = [ROW.match(line) for line in proc.stdout.splitlines()]
-    rows = [r for r in rows if r and r.group(1) == "6"]
-    if not rows:
+def console_script(depth):
+    return f"sb {BENCH_FEN} 0 1\nsd {depth}\non\nquit\n"
+
+
+def last_row_nodes(output, depth):
+    rows = [ROW.match(line) for line in output.splitlines()]
+    rows = [r for r in rows if r and r.group(1) == str(depth)]
+    return int(rows[-1].group(2)) if rows else None
+
+
+# --- 1. instructions per node -------------------------------------------
+
+def instructions_per_node(binary, cwd):
+    script = console_script(6)
+    nodes = last_row_nodes(subprocess.run([binary], input=script, capture_output=True,
+                                          text=True, cwd=cwd).stdout, 6)
+    if nodes is None:
         sys.exit(f"{binary}: no depth-6 row in its output")
-    return int(rows[-1].group(2)), proc
-
-
-def wall_ms(binary, cwd, repeats=3):
-    """Best of a few runs, timed around the whole process."""
-    import time
-    best = None
-    for _ in range(repeats):
-        start = time.perf_counter()
-        search(binary, cwd)
-        elapsed = (time.perf_counter() - start) * 1000
-        best = elapsed if best is None else min(best, elapsed)
-    return best
-
-
-def instructions(binary, cwd):
     if not shutil.which("valgrind"):
-        return None
-    _, proc = search(binary, cwd, ("valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null"))
+        return nodes, None
+    proc = subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null", binary],
+                          input=script, capture_output=True, text=True, cwd=cwd)
     m = re.search(r"Collected : (\d+)", proc.stderr)
-    return int(m.group(1)) if m else None
+    return nodes, (int(m.group(1)) / nodes if m else None)
+
+
+# --- 2. whole process against the reference build -----------------------
+
+def reference_build(jobs):
+    """The programs of the reference commit, built once into build-ref/."""
+    ref = os.path.join(ROOT, "build-ref")
+    build = os.path.join(ref, "build")
+    if all(os.path.exists(os.path.join(build, p)) for p in PROGRAMS):
+        return build
+    src = os.path.join(ref, "src")
+    if not os.path.exists(os.path.join(src, "CMakeLists.txt")):
+        os.makedirs(src, exist_ok=True)
+        archive = subprocess.run(["git", "-C", ROOT, "archive", REFERENCE_COMMIT],
+                                 capture_output=True)
+        if archive.returncode != 0:
+            sys.exit(f"reference commit {REFERENCE_COMMIT} not in this clone "
+                     f"(a shallow clone? git fetch --unshallow): {archive.stderr.decode().strip()}")
+        subprocess.run(["tar", "-x", "-C", src], input=archive.stdout, check=True)
+    subprocess.run(["cmake", "-S", src, "-B", build, "-DCMAKE_BUILD_TYPE=Release", "-DTARN_TESTS=OFF"],
+                   check=True, stdout=subprocess.DEVNULL)
+    subprocess.run(["cmake", "--build", build, "-j", str(jobs), "--target", *PROGRAMS],
+                   check=True, stdout=subprocess.DEVNULL)
+    return build
+
+
+def timed_run(binary, script, cwd):
+    """Wall, user and system seconds, minor page faults and peak resident
+    KiB of one whole process, and the nodes of its last depth-7 row."""
+    with tempfile.TemporaryFile() as out:
+        start = time.perf_counter()
+        proc = subprocess.Popen([binary], stdin=subprocess.PIPE, stdout=out, cwd=cwd)
+        proc.stdin.write(script.encode())
+        proc.stdin.close()
+        _, _, usage = os.wait4(proc.pid, 0)
+        wall = time.perf_counter() - start
+        proc.returncode = 0
+        out.seek(0)
+        nodes = last_row_nodes(out.read().decode(errors="replace"), 7)
+    return {"wall": wall, "user": usage.ru_utime, "sys": usage.ru_stime,
+            "faults": usage.ru_minflt + usage.ru_majflt, "rss": usage.ru_maxrss, "nodes": nodes}
+
+
+def compare_processes(build, reference, pairs, cwd):
+    script = console_script(7)
+    print(f"\nWhole process, depth-7 script, {pairs} alternating pairs against {REFERENCE_COMMIT}"
+          " (medians; faults and resident memory of this build / the reference)")
+    print(f"{'program':<16} {'nodes':>8} {'wall s':>7} {'ref s':>7} {'ratio':>6} {'user':>6} {'sys':>6}"
+          f" {'ref user':>8} {'ref sys':>7} {'faults':>15} {'peak MiB':>11}")
+    for name in PROGRAMS:
+        runs = {"a": [], "b": []}
+        for _ in range(pairs):
+            runs["a"].append(timed_run(os.path.join(build, name), script, cwd))
+            runs["b"].append(timed_run(os.path.join(reference, name), script, cwd))
+        med = {side: {k: statistics.median(r[k] for r in rs) for k in ("wall", "user", "sys", "faults", "rss")}
+               for side, rs in runs.items()}
+        nodes = {r["nodes"] for r in runs["a"] + runs["b"]}
+        node_text = str(nodes.pop()) if len(nodes) == 1 else "differ!"
+        a, b = med["a"], med["b"]
+        print(f"{name:<16} {node_text:>8} {a['wall']:>7.3f} {b['wall']:>7.3f} {a['wall'] / b['wall']:>6.2f}"
+              f" {a['user']:>6.2f} {a['sys']:>6.2f} {b['user']:>8.2f} {b['sys']:>7.2f}"
+              f" {a['faults']:>7.0f}/{b['faults']:<7.0f} {a['rss'] / 1024:>5.0f}/{b['rss'] / 1024:<5.0f}")
+
+
+# --- 3. nodes per second beside the Debian engines ----------------------
+
+class Engine:
+    """A program on pipes, its output lines gathered by a reader thread."""
+
+    def __init__(self, argv, cwd):
+        self.proc = subprocess.Popen(argv, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                     stderr=subprocess.DEVNULL, text=True, bufsize=1, cwd=cwd)
+        self.lines = queue.Queue()
+        threading.Thread(target=self._read, daemon=True).start()
+
+    def _read(self):
+        for line in self.proc.stdout:
+            self.lines.put(line.rstrip("\n"))
+        self.lines.put(None)
+
+    def send(self, *commands):
+        for c in commands:
+            self.proc.stdin.write(c + "\n")
+        self.proc.stdin.flush()
+
+    def until(self, done, timeout):
+        """The lines up to and including the first for which done is true."""
+        seen, deadline = [], time.monotonic() + timeout
+        while True:
+            try:
+                line = self.lines.get(timeout=max(0.01, deadline - time.monotonic()))
+            except queue.Empty:
+                return seen
+            if line is None:
+                return seen
+            seen.append(line)
+            if done(line):
+                return seen
+
+    def close(self):
+        try:
+            self.send("quit")
+            self.proc.wait(timeout=5)
+        except (BrokenPipeError, subprocess.TimeoutExpired):
+            self.proc.kill()
+            self.proc.wait()
+
+
+def edit_commands(fen):
+    """The XBoard edit-mode commands that set up the placement of fen."""
+    white, black = [], []
+    for r, row in enumerate(fen.split()[0].split("/")):
+        f = 0
+        for ch in row:
+            if ch.isdigit():
+                f += int(ch)
+                continue
+            square = "abcdefgh"[f] + str(8 - r)
+            (white if ch.isupper() else black).append(ch.upper() + square)
+            f += 1
+    return ["edit", "#", *white, "c", *black, "."]
+
+
+def nps_of_tarn(binary, seconds, cwd):
+    engine = Engine([binary], cwd)
+    try:
+        engine.send("uci", "isready", f"position fen {BENCH_FEN} 0 1", f"go movetime {seconds * 1000}")
+        lines = engine.until(lambda l: l.startswith("bestmove"), seconds + 30)
+    finally:
+        engine.close()
+    infos = [UCI_INFO.match(l) for l in lines]
+    infos = [m for m in infos if m and int(m.group(2)) > 0]
+    return int(infos[-1].group(1)) / (int(infos[-1].group(2)) / 1000) if infos else None
+
+
+def nps_of_xboard_engine(path, seconds, cwd):
+    engine = Engine([path], cwd)
+    try:
+        engine.send("xboard", "protover 2")
+        features = engine.until(lambda l: "done=1" in l, 5)
+        engine.send("new", "force")
+        if any("setboard=0" in l for l in features):
+            engine.send(*edit_commands(BENCH_FEN))
+        else:
+            engine.send(f"setboard {BENCH_FEN} 0 1")
+        engine.send("post", f"st {seconds}", "go")
+        lines = engine.until(lambda l: l.startswith("move "), seconds + 30)
+    finally:
+        engine.close()
+    rows = [THINKING.match(l) for l in lines]
+    rows = [m for m in rows if m and int(m.group(3)) > 0]
+    return int(rows[-1].group(4)) / (int(rows[-1].group(3)) / 100) if rows else None
+
+
+def compare_nps(build, seconds, runs, cwd):
+    players = [(name, lambda s, b=os.path.join(build, name): nps_of_tarn(b, s, cwd)) for name in PROGRAMS]
+    for name in DEBIAN_ENGINES:
+        path = shutil.which(name, path=ENGINE_PATH)
+        if path:
+            players.append((name, lambda s, p=path: nps_of_xboard_engine(p, s, cwd)))
+    results = {name: [] for name, _ in players}
+    for _ in range(runs):   # one round of every player after another
+        for name, measure in players:
+            nps = measure(seconds)
+            if nps:
+                results[name].append(nps)
+    print(f"\nNodes per second, {seconds} s search of the benchmark position, median of {runs} runs")
+    print(f"{'program':<16} {'nodes/s':>10}")
+    ranked = sorted(results.items(), key=lambda kv: -statistics.median(kv[1]) if kv[1] else 0)
+    for name, values in ranked:
+        print(f"{name:<16} {statistics.median(values) if values else float('nan'):>10.0f}")
 
 
 def main():
-    build = sys.argv[1] if len(sys.argv) > 1 else "build"
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("build", nargs="?", default="build")
+    parser.add_argument("--pairs", type=int, default=7)
+    parser.add_argument("--nps-seconds", type=int, default=10)
+    parser.add_argument("--nps-runs", type=int, default=3)
+    parser.add_argument("--skip", default="", help="comma-separated: instructions,process,nps")
+    args = parser.parse_args()
+    skip = set(filter(None, args.skip.split(",")))
+    build = os.path.abspath(args.build)
     cwd = tempfile.mkdtemp(prefix="tarn-speed-")  # no opening book there
-    print(f"{'program':<16} {'nodes':>9} {'ms':>7} {'nodes/s':>10} {'instr/node':>11}")
-    for name in PROGRAMS:
-        binary = os.path.abspath(os.path.join(build, name))
-        nodes, _ = search(binary, cwd)
-        ms = wall_ms(binary, cwd)
-        ir = instructions(binary, cwd)
-        per_node = f"{ir / nodes:.0f}" if ir else "-"
-        print(f"{name:<16} {nodes:>9} {ms:>7.0f} {nodes / ms * 1000:>10.0f} {per_node:>11}")
+    print(subprocess.run(["uptime"], capture_output=True, text=True).stdout.strip())
+    if "instructions" not in skip:
+        print(f"\nInstructions per node, depth-6 search of the benchmark position (callgrind)")
+        print(f"{'program':<16} {'nodes':>9} {'instr/node':>11}")
+        for name in PROGRAMS:
+            nodes, per_node = instructions_per_node(os.path.join(build, name), cwd)
+            print(f"{name:<16} {nodes:>9} {per_node if per_node else float('nan'):>11.0f}")
+    if "process" not in skip:
+        compare_processes(build, reference_build(os.cpu_count() or 2), args.pairs, cwd)
+    if "nps" not in skip:
+        compare_nps(build, args.nps_seconds, args.nps_runs, cwd)
+    shutil.rmtree(cwd, ignore_errors=True)
 
 
 if __name__ == "__main__":

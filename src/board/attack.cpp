@@ -4,19 +4,6 @@
 
 namespace {
 
-// True when the first man met from sq along one of the directions is in
-// the set of sliders. Directions holding no slider at all are skipped, and
-// all four when none stands on the lines.
-inline int ray_attacks(int sq, const int (&dirs)[4], Bitboard lines, Bitboard sliders) {
-    if (!(lines & sliders)) return 0;
-    const Bitboard occupied = all_occupied();
-    for (int d : dirs) {
-        if (!(RAYS[d][sq] & sliders)) continue;
-        if (sliders & square_bit(first_blocker(d, sq, occupied))) return 1;
-    }
-    return 0;
-}
-
 inline int leaper_attacks(int sq, int by, int p) {
     return (leaper_targets(p)[sq] & board.pieces[by][p]) != 0;
 }
@@ -26,14 +13,18 @@ int king_attacks(int sq, int by) { return leaper_attacks(sq, by, KING); }
 
 }  // namespace
 
+// A slider of the set attacks sq when it is among the squares that a
+// slider on sq would attack; none on the lines through sq skips the lookup.
 int diagonal_attacks(int sq, int by) {
-    return ray_attacks(sq, DIAGONAL_DIRS, DIAGONAL_LINES[sq],
-                       board.pieces[by][BISHOP] | board.pieces[by][QUEEN]);
+    const Bitboard sliders = board.pieces[by][BISHOP] | board.pieces[by][QUEEN];
+    if (!(DIAGONAL_LINES[sq] & sliders)) return 0;
+    return (bishop_attacks(sq, all_occupied()) & sliders) != 0;
 }
 
 int straight_attacks(int sq, int by) {
-    return ray_attacks(sq, STRAIGHT_DIRS, STRAIGHT_LINES[sq],
-                       board.pieces[by][ROOK] | board.pieces[by][QUEEN]);
+    const Bitboard sliders = board.pieces[by][ROOK] | board.pieces[by][QUEEN];
+    if (!(STRAIGHT_LINES[sq] & sliders)) return 0;
+    return (rook_attacks(sq, all_occupied()) & sliders) != 0;
 }
 
 int square_attacked(int sq, int by) {

@@ -113,3 +113,86 @@ inline int first_blocker(int d, int sq, Bitboard occupied) {
     if (!blockers) return -1;
     return leads_down(d) ? highest_square(blockers) : lowest_square(blockers);
 }
+
+// Slider attacks from small precomputed tables ("kindergarten" lines): the
+// occupancy of the six inner squares of a line, gathered into six bits by a
+// shift or a multiplication, indexes the attacks along that line. A line
+// holds one man per file (rank, diagonals) or per row (file) at most, so the
+// multiplications never carry: each product bit comes from one square.
+namespace bitboard_detail {
+
+constexpr Bitboard FILE_B = FILE_A << 1;
+// Moves the row-r square of the a-file to bit 57 + r, for rows 1 to 6.
+constexpr Bitboard FILE_GATHER = (Bitboard{1} << 50) | (Bitboard{1} << 43) | (Bitboard{1} << 36) |
+                                 (Bitboard{1} << 29) | (Bitboard{1} << 22) | (Bitboard{1} << 15);
+
+// Attacks along a line of eight squares from position pos, the inner
+// squares 1..6 occupied as the bits of inner say; bit i is square i.
+constexpr unsigned line_attacks(int pos, unsigned inner) {
+    const unsigned occupied = inner << 1;
+    unsigned attacks = 0;
+    for (int i = pos + 1; i < 8; ++i) {
+        attacks |= 1u << i;
+        if (occupied & (1u << i)) break;
+    }
+    for (int i = pos - 1; i >= 0; --i) {
+        attacks |= 1u << i;
+        if (occupied & (1u << i)) break;
+    }
+    return attacks;
+}
+
+// By file of the slider and inner occupancy: its rank attacks, copied to
+// every row, to be masked with the line that passes through the slider.
+constexpr std::array<std::array<Bitboard, 64>, 8> fill_up_table() {
+    std::array<std::array<Bitboard, 64>, 8> t{};
+    for (int f = 0; f < 8; ++f)
+        for (unsigned i = 0; i < 64; ++i) t[f][i] = line_attacks(f, i) * FILE_A;
+    return t;
+}
+
+// By row of the slider and inner occupancy of its file: its attacks along
+// the a-file, to be shifted to the slider's file.
+constexpr std::array<std::array<Bitboard, 64>, 8> file_table() {
+    std::array<std::array<Bitboard, 64>, 8> t{};
+    for (int r = 0; r < 8; ++r)
+        for (unsigned i = 0; i < 64; ++i) {
+            const unsigned rows = line_attacks(r, i);
+            for (int k = 0; k < 8; ++k)
+                if (rows & (1u << k)) t[r][i] |= square_bit(8 * k);
+        }
+    return t;
+}
+
+constexpr std::array<Bitboard, 64> line_table(int d1, int d2) {
+    std::array<Bitboard, 64> t{};
+    for (int sq = 0; sq < 64; ++sq) t[sq] = RAYS[d1][sq] | RAYS[d2][sq];
+    return t;
+}
+
+inline constexpr auto FILL_UP = fill_up_table();
+inline constexpr auto FILE_ATTACKS = file_table();
+inline constexpr auto DIAGONAL_MASK = line_table(0, 7);       // a8-h1 direction
+inline constexpr auto ANTI_DIAGONAL_MASK = line_table(2, 5);  // h8-a1 direction
+inline constexpr auto RANK_MASK = line_table(3, 4);
+
+inline Bitboard diagonal_line(const std::array<Bitboard, 64>& mask, int sq, Bitboard occupied) {
+    const unsigned inner = static_cast<unsigned>(((occupied & mask[sq]) * FILE_B) >> 58);
+    return mask[sq] & FILL_UP[sq & 7][inner];
+}
+
+}  // namespace bitboard_detail
+
+// Squares a bishop (rook) on sq attacks: along each ray up to and
+// including the first occupied square.
+inline Bitboard bishop_attacks(int sq, Bitboard occupied) {
+    using namespace bitboard_detail;
+    return diagonal_line(DIAGONAL_MASK, sq, occupied) | diagonal_line(ANTI_DIAGONAL_MASK, sq, occupied);
+}
+inline Bitboard rook_attacks(int sq, Bitboard occupied) {
+    using namespace bitboard_detail;
+    const int row = sq >> 3, file = sq & 7;
+    const Bitboard rank = RANK_MASK[sq] & FILL_UP[file][(occupied >> (8 * row + 1)) & 63];
+    const unsigned inner = static_cast<unsigned>((((occupied >> file) & FILE_A) * FILE_GATHER) >> 58);
+    return rank | (FILE_ATTACKS[row][inner] << file);
+}

@@ -1,6 +1,7 @@
 // Board and rules: the position record, its constant tables and the
 // operations on it (set-up, keys, attacks, move generation, make/take back).
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 #include "../settings.h"
@@ -161,7 +162,8 @@ void generate_captures();
 // depth of every move that raised alpha, and the generator reads it.
 extern int history_table[64][64];
 
-// Making and taking back. in_quiesce matters only in the lean program.
+// Making and taking back. in_quiesce: the lean program keeps no key in a
+// quiescence line; the others fetch no transposition-table slot for it.
 int make_move(Move m, bool in_quiesce = false);
 void take_back();
 void flip_side();
@@ -186,6 +188,21 @@ int text_to_move(const char* text, bool lower_case_pieces = false);
 
 // Leaf count of the legal move tree below the current position.
 uint64_t perft(int depth);
+
+// Large tables (transposition table, pawn table, evaluation cache) start on
+// a huge-page boundary, so that the system may back them with 2 MiB pages:
+// far fewer page faults when first touched and fewer TLB misses on their
+// random probes.
+inline constexpr std::size_t HUGE_PAGE_BYTES = std::size_t{1} << 21;
+// Advises huge pages for the whole huge pages inside the range; true when
+// the system took the advice. Harmless where it has none to give.
+bool advise_huge_pages(void* start, std::size_t bytes);
+// Starts fetching the cache line of addr; nothing else changes.
+inline void prefetch(const void* addr) { __builtin_prefetch(addr); }
+// Called by make_move as soon as the new position's keys are known, before
+// the legality test: starts fetching the table entries the search will
+// probe for it. Defined with the tables, by the search.
+void prefetch_position_entries(bool in_quiesce);
 
 // Debug check: every derived field and the key agree with the squares.
 // While the search has a null move in force (null_move_depth > 0) the key

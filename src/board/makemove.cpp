@@ -142,12 +142,14 @@ int make_move(Move m, bool in_quiesce) {
     }
     if (flags & MF_EP) remove_piece(board.side == WHITE ? to + 8 : to - 8);
     flip_side();
+    // The key first: the child's table entries load during the legality test.
+    if (!lean_quiesce) compute_hash();
+    if constexpr (HAS_TT || HAS_EVAL_CACHE || HAS_PAWN_HASH) prefetch_position_entries(in_quiesce);
 
     if (square_attacked(board.king_square[board.xside], board.side)) {
         take_back();
         return 0;
     }
-    if (!lean_quiesce) compute_hash();
     if constexpr (DEBUG_CHECKS) {
         if (!lean_quiesce) debug_check("make_move");
     }

@@ -122,8 +122,25 @@ inline void ray_moves(int sq, int d, bool captures_only) {
     if (target) append_capture(sq, lowest_square(target));
 }
 
+// Squares a slider of code p on sq attacks.
+inline Bitboard slider_attacks(int sq, int p) {
+    const Bitboard occupied = all_occupied();
+    if (p == BISHOP) return bishop_attacks(sq, occupied);
+    if (p == ROOK) return rook_attacks(sq, occupied);
+    return bishop_attacks(sq, occupied) | rook_attacks(sq, occupied);
+}
+
 inline void slider_moves(int sq, int p, bool captures_only) {
-    if (captures_only && !(slider_lines(sq, p) & board.occupied[board.xside])) return;
+    if (captures_only) {
+        const Bitboard enemy = board.occupied[board.xside];
+        if (!(slider_lines(sq, p) & enemy)) return;
+        const Bitboard targets = slider_attacks(sq, p) & enemy;
+        if (!targets) return;
+        if (!(targets & (targets - 1))) {   // one capture: no order to keep
+            append_capture(sq, lowest_square(targets));
+            return;
+        }
+    }
     if (p == QUEEN) {
         for (int d = 0; d < 8; ++d) ray_moves(sq, d, captures_only);
     } else if (p == BISHOP) {

@@ -39,11 +39,14 @@ void init_closeness();
 
 // Pawn hash table.
 inline constexpr int PAWN_HASH_SIZE = 1 << 20;
-struct PawnHashEntry {
+// Eight bytes an entry: no entry straddles two cache lines. The pawn terms
+// of a side stay far inside 16 bits.
+struct alignas(8) PawnHashEntry {
     int32_t key;
-    int32_t white;
-    int32_t black;
+    int16_t white;
+    int16_t black;
 };
+static_assert(sizeof(PawnHashEntry) == 8);
 extern PawnHashEntry pawn_hash_table[HAS_PAWN_HASH ? PAWN_HASH_SIZE : 1];
 int pawn_hash_slot(int32_t key);
 
@@ -65,6 +68,8 @@ inline bool outside_window(int result, int alpha, int beta, int margin) {
 // Every term the window calls for, from cleared terms, with the stages
 // reached (the lean evaluation records none). Counts no evaluation.
 int compute_evaluation(int alpha, int beta, EvalStages& stages);
+// Starts fetching the evaluation-cache entry of the position with this key.
+void prefetch_eval_cache(int32_t key);
 
 // The evaluation and its terms. evaluate answers from the cache where it
 // can; evaluate_terms always computes, leaving every term it reached in

@@ -6,34 +6,48 @@
 
 namespace {
 
-struct EvalCacheEntry {
-    Bitboard sets[8];     // men of each colour, then each piece code of both
-    EvalStages stages;
+// One cache line an entry. The placement is kept as the white men and the
+// men of each piece code: the black men are the rest of the occupied
+// squares. Evaluations stay far inside 16 bits (at most 16 men a side).
+struct alignas(64) EvalCacheEntry {
+    Bitboard sets[7];     // white men, then each piece code of both colours
+    int16_t first;
+    int16_t second;
+    int16_t full;
+    uint8_t known;
     uint8_t side;
 };
+static_assert(sizeof(EvalCacheEntry) == 64);
 constexpr int EVAL_CACHE_SIZE = 1 << 17;
-EvalCacheEntry eval_cache[HAS_EVAL_CACHE ? EVAL_CACHE_SIZE : 1];
+alignas(HUGE_PAGE_BYTES) EvalCacheEntry eval_cache[HAS_EVAL_CACHE ? EVAL_CACHE_SIZE : 1];
+// Zero until first touched: the advice comes before any write.
+[[maybe_unused]] const bool eval_cache_advised = advise_huge_pages(eval_cache, sizeof eval_cache);
 
-EvalCacheEntry& eval_cache_entry() {
-    return eval_cache[static_cast<uint32_t>(board.hash) & (EVAL_CACHE_SIZE - 1)];
+EvalCacheEntry& eval_cache_entry(int32_t key) {
+    return eval_cache[static_cast<uint32_t>(key) & (EVAL_CACHE_SIZE - 1)];
 }
 
 // Set i of the placement as an entry keeps it.
 Bitboard placement_set(int i) {
-    return i < 2 ? board.occupied[i] : board.pieces[WHITE][i - 2] | board.pieces[BLACK][i - 2];
+    return i == 0 ? board.occupied[WHITE] : board.pieces[WHITE][i - 1] | board.pieces[BLACK][i - 1];
 }
 
 bool entry_matches(const EvalCacheEntry& e) {
     if (e.side != board.side) return false;
-    for (int i = 0; i < 8; ++i)
+    for (int i = 0; i < 7; ++i)
         if (e.sets[i] != placement_set(i)) return false;
     return true;
 }
 
+EvalStages entry_stages(const EvalCacheEntry& e) { return {e.first, e.second, e.full, e.known}; }
+
 void store_entry(EvalCacheEntry& e, const EvalStages& stages) {
-    for (int i = 0; i < 8; ++i) e.sets[i] = placement_set(i);
+    for (int i = 0; i < 7; ++i) e.sets[i] = placement_set(i);
     e.side = static_cast<uint8_t>(board.side);
-    e.stages = stages;
+    e.first = static_cast<int16_t>(stages.first);
+    e.second = static_cast<int16_t>(stages.second);
+    e.full = static_cast<int16_t>(stages.full);
+    e.known = stages.known;
 }
 
 // The score a stored evaluation gives for this window, counted as the
@@ -67,11 +81,15 @@ bool replay(const EvalStages& stages, int alpha, int beta, int& result) {
 int evaluate(int alpha, int beta) {
     if constexpr (!HAS_EVAL_CACHE) return evaluate_terms(alpha, beta);
     ++eval_count;
-    EvalCacheEntry& entry = eval_cache_entry();
+    EvalCacheEntry& entry = eval_cache_entry(board.hash);
     int result;
-    if (entry_matches(entry) && replay(entry.stages, alpha, beta, result)) return result;
+    if (entry_matches(entry) && replay(entry_stages(entry), alpha, beta, result)) return result;
     EvalStages stages;
     result = compute_evaluation(alpha, beta, stages);
     store_entry(entry, stages);
     return result;
+}
+
+void prefetch_eval_cache(int32_t key) {
+    if constexpr (HAS_EVAL_CACHE) prefetch(&eval_cache_entry(key));
 }

@@ -61,12 +61,9 @@ namespace {
 // (both) up to and including the first man on each ray.
 Bitboard slider_reach(int p, int sq) {
     const Bitboard occupied = all_occupied();
-    Bitboard reach = 0;
-    if (p != ROOK)
-        for (int d : DIAGONAL_DIRS) reach |= ray_reach(d, sq, occupied);
-    if (p != BISHOP)
-        for (int d : STRAIGHT_DIRS) reach |= ray_reach(d, sq, occupied);
-    return reach;
+    if (p == BISHOP) return bishop_attacks(sq, occupied);
+    if (p == ROOK) return rook_attacks(sq, occupied);
+    return bishop_attacks(sq, occupied) | rook_attacks(sq, occupied);
 }
 
 }  // namespace

@@ -4,9 +4,13 @@
 #include <cstdlib>
 #include "eval.h"
 
-PawnHashEntry pawn_hash_table[HAS_PAWN_HASH ? PAWN_HASH_SIZE : 1];
+alignas(HUGE_PAGE_BYTES) PawnHashEntry pawn_hash_table[HAS_PAWN_HASH ? PAWN_HASH_SIZE : 1];
 
 namespace {
+
+// Zero until first touched: the advice comes before any write.
+[[maybe_unused]] const bool pawn_table_on_huge_pages =
+    advise_huge_pages(pawn_hash_table, sizeof pawn_hash_table);
 
 // Penalty by file on ranks 2 to 7, 0 on ranks 1 and 8; the same for both colours.
 constexpr std::array<int, 64> by_file_inner_ranks(const std::array<int, 8>& by_file) {
@@ -108,8 +112,8 @@ void evaluate_pawns() {
     for (int c = 0; c < 2; ++c)
         pawn_structure[c] += centre_pawn_bonus(c) + unmoved_centre_penalty(c);
     entry.key = key;
-    entry.white = pawn_structure[WHITE];
-    entry.black = pawn_structure[BLACK];
+    entry.white = static_cast<int16_t>(pawn_structure[WHITE]);
+    entry.black = static_cast<int16_t>(pawn_structure[BLACK]);
 }
 
 void show_pawn_attacks() {

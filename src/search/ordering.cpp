@@ -66,8 +66,8 @@ void order_pv_move() {
 }
 
 void order_hash_move(int slot) {
-    const TTEntry& e = tt[slot];
-    if (e.key != board.hash) return;
+    const TTEntry& e = tt_read(slot);
+    if (!tt_same_key(e, board.hash)) return;
     for (int i = first_move[board.ply]; i < first_move[board.ply + 1]; ++i) {
         if (same_squares(move_stack[i].move, e.from, e.to)) {
             move_stack[i].score = HASH_MOVE_ORDER;

@@ -122,23 +122,40 @@ void order_hash_move(int slot);
 void order_killers(int depth);
 void pick_move(int i);
 
-// Transposition table: one entry per slot, no buckets.
+// Transposition table: TT_SIZE slots of one entry each, no buckets, all
+// zero at the start. The slot is the
+// low 24 bits of the key's magnitude, so the key's top byte tells apart
+// all the keys of one slot and is all that an entry keeps of the key.
+// Scores stay within +-INF_SCORE and depths within MAX_PLY. An entry takes
+// 8 bytes (16 with the second key) and the table starts on a huge page:
+// no entry straddles two cache lines.
 inline constexpr int TT_EXACT = 0;
 inline constexpr int TT_LOWER = 1;
 inline constexpr int TT_UPPER = 2;
 inline constexpr int TT_SIZE = 1 << 24;
-struct TTEntry {
-    int32_t key;
+struct alignas(HAS_LOCK_KEY ? 16 : 8) TTEntry {
 #if defined(TARN_KNIGHTMATE)
     int32_t lock;     // second key, told apart from key by independent draws
 #endif
-    int32_t score;
-    int16_t depth;
+    int16_t score;
+    int8_t depth;     // 0 in an entry never stored
+    int8_t check;     // the key's top byte
     uint8_t from;
     uint8_t to;
     uint8_t bound;
 };
-extern TTEntry tt[HAS_TT ? TT_SIZE : 1];
+static_assert(sizeof(TTEntry) == (HAS_LOCK_KEY ? 16 : 8));
+inline int8_t tt_key_check(int32_t key) { return static_cast<int8_t>(key >> 24); }
+// True when the entry in the slot of key belongs to that key.
+inline bool tt_same_key(const TTEntry& e, int32_t key) { return e.check == tt_key_check(key); }
+// The entry of a slot, to read (an unused slot reads as a zero entry) and
+// to write. The reference holds until the next tt_write or tt_clear.
+const TTEntry& tt_read(int slot);
+TTEntry& tt_write(int slot);
+// Starts fetching the memory of the slot.
+void tt_prefetch(int slot);
+// Every slot back to zero.
+void tt_clear();
 int tt_index(int32_t key);
 // Probe of a non-PV node: narrows the window; returns 1 when the entry ends
 // the node, with the score to return in score.

@@ -194,6 +194,31 @@ TEST_F(BoardTest, AttackDetection) {
     EXPECT_FALSE(make_move(move_stack[text_to_move("e1e2")].move));
 }
 
+// The table lookups give what walking the rays gives, on every square,
+// for sparse and crowded boards alike (a fixed pseudo-random sample).
+TEST(SliderAttacks, LookupsMatchTheRays) {
+    uint64_t state = 0x9E3779B97F4A7C15ULL;
+    const auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    int wrong = 0;
+    for (int n = 0; n < 20000; ++n) {
+        const Bitboard crowded = next() | next(), sparse = next() & next() & next();
+        for (const Bitboard occupied : {crowded, sparse, Bitboard{0}, ~Bitboard{0}}) {
+            const int sq = n % 64;
+            Bitboard diagonals = 0, lines = 0;
+            for (int d : DIAGONAL_DIRS) diagonals |= ray_reach(d, sq, occupied);
+            for (int d : STRAIGHT_DIRS) lines |= ray_reach(d, sq, occupied);
+            wrong += bishop_attacks(sq, occupied) != diagonals;
+            wrong += rook_attacks(sq, occupied) != lines;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST_F(BoardTest, GenerationOrderAndScores) {
     if constexpr (KNIGHTMATE) GTEST_SKIP() << "orthodox move list";
     const std::vector<std::string> start = list_texts();

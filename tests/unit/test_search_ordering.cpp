@@ -123,24 +123,24 @@ TEST_F(OrderingTest, HashMoveReplacesScoreOfFirstMatchOnly) {
     set_list({{quiet("h2", "h3"), 10000}, {promotion("b7", "b8", KNIGHT), 1000010},
               {promotion("b7", "b8", QUEEN), 1000040}, {quiet("a2", "a3"), 10000}});
     const int slot = tt_index(board.hash);
-    const TTEntry saved = tt[slot];
-    tt[slot].key = board.hash;
-    tt[slot].from = static_cast<uint8_t>(sq("h2"));
-    tt[slot].to = static_cast<uint8_t>(sq("h3"));
+    const TTEntry saved = tt_read(slot);
+    tt_write(slot).check = tt_key_check(board.hash);
+    tt_write(slot).from = static_cast<uint8_t>(sq("h2"));
+    tt_write(slot).to = static_cast<uint8_t>(sq("h3"));
     order_hash_move(slot);
     EXPECT_EQ(move_stack[0].score, 9990000);   // the killer bonus is replaced
-    tt[slot].from = static_cast<uint8_t>(sq("b7"));
-    tt[slot].to = static_cast<uint8_t>(sq("b8"));
+    tt_write(slot).from = static_cast<uint8_t>(sq("b7"));
+    tt_write(slot).to = static_cast<uint8_t>(sq("b8"));
     order_hash_move(slot);
     EXPECT_EQ(move_stack[1].score, 9990000);
     EXPECT_EQ(move_stack[2].score, 1000040);
     // An entry of another position orders nothing.
-    tt[slot].key = board.hash ^ 1;
-    tt[slot].from = static_cast<uint8_t>(sq("a2"));
-    tt[slot].to = static_cast<uint8_t>(sq("a3"));
+    tt_write(slot).check = static_cast<int8_t>(tt_key_check(board.hash) ^ 1);
+    tt_write(slot).from = static_cast<uint8_t>(sq("a2"));
+    tt_write(slot).to = static_cast<uint8_t>(sq("a3"));
     order_hash_move(slot);
     EXPECT_EQ(move_stack[3].score, 10000);
-    tt[slot] = saved;
+    tt_write(slot) = saved;
 }
 
 TEST_F(OrderingTest, CaptureGain) {

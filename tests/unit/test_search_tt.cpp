@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <climits>
 #include <cstring>
+#include <set>
 #include "board/board.h"
 #include "frontend/frontend.h"
 #include "search/search.h"
@@ -20,22 +21,22 @@ protected:
         generate_moves();
         clear_stats();
         slot_ = tt_index(board.hash);
-        saved_ = tt[slot_];
-        std::memset(&tt[slot_], 0, sizeof(TTEntry));
+        saved_ = tt_read(slot_);
+        tt_write(slot_) = TTEntry{};
     }
     void TearDown() override {
-        if constexpr (HAS_TT) tt[slot_] = saved_;
+        if constexpr (HAS_TT) tt_write(slot_) = saved_;
     }
     // Puts an entry for the current position into its slot.
     void put(int bound, int score, int depth, Move best = 0) {
-        TTEntry& e = tt[slot_];
-        e.key = board.hash;
+        TTEntry& e = tt_write(slot_);
+        e.check = tt_key_check(board.hash);
 #if defined(TARN_KNIGHTMATE)
         e.lock = board.lock_key;
 #endif
         e.bound = static_cast<uint8_t>(bound);
         e.score = score;
-        e.depth = static_cast<int16_t>(depth);
+        e.depth = static_cast<int8_t>(depth);
         e.from = static_cast<uint8_t>(move_from(best));
         e.to = static_cast<uint8_t>(move_to(best));
     }
@@ -52,12 +53,56 @@ TEST_F(TableTest, SlotIsTheAbsoluteRemainderOfTheKey) {
     EXPECT_EQ(tt_index(INT_MIN), 0);
 }
 
+// An entry keeps only the key's top byte: with the slot it must fix the key.
+TEST_F(TableTest, TopByteTellsApartEveryKeyOfASlot) {
+    for (int64_t slot : {0, 1, 4660, TT_SIZE / 2, TT_SIZE - 1}) {
+        std::set<int32_t> keys;
+        std::set<int> checks;
+        for (int64_t top = -128; top <= 128; ++top) {
+            for (int64_t k : {top * TT_SIZE + slot, top * TT_SIZE - slot}) {
+                if (k < INT32_MIN || k > INT32_MAX || tt_index(static_cast<int32_t>(k)) != slot) continue;
+                if (keys.insert(static_cast<int32_t>(k)).second) checks.insert(tt_key_check(static_cast<int32_t>(k)));
+            }
+        }
+        EXPECT_EQ(keys.size(), 256u) << slot;   // 2^32 keys over 2^24 slots
+        EXPECT_EQ(checks.size(), keys.size()) << slot;
+    }
+}
+
+// The table keeps every slot apart while it grows from its small map into
+// the whole array: what was written reads back, and nothing else.
+TEST_F(TableTest, EverySlotKeepsItsEntryWhileTheTableGrows) {
+    tt_clear();
+    // Odd multipliers give distinct slots; each entry carries its number.
+    const auto slot_of = [](int i) { return static_cast<int>((static_cast<uint32_t>(i) * 2654435761u) % TT_SIZE); };
+    const auto entry_of = [](int i) { return static_cast<int16_t>(i % 30000 + 1); };
+    const auto wrong_entries = [&](int written) {
+        int wrong = 0;
+        for (int i = 0; i < written + 1000; ++i) {
+            const TTEntry& e = tt_read(slot_of(i));
+            wrong += e.score != (i < written ? entry_of(i) : 0) || e.depth != (i < written ? 1 : 0);
+        }
+        return wrong;
+    };
+    int written = 0;
+    for (int stage : {5000, 1200000}) {   // the map, then past its largest size
+        for (; written < stage; ++written) {
+            TTEntry& e = tt_write(slot_of(written));
+            e.score = entry_of(written);
+            e.depth = 1;
+        }
+        EXPECT_EQ(wrong_entries(written), 0) << written;
+    }
+    tt_clear();
+    EXPECT_EQ(wrong_entries(0), 0);
+}
+
 TEST_F(TableTest, DeeperResultForTheSameKeyIsKept) {
     const Move e2e4 = make_move_word(sq("e2"), sq("e4"), 0, MF_PAWN | MF_PAWN2);
     const Move d2d4 = make_move_word(sq("d2"), sq("d4"), 0, MF_PAWN | MF_PAWN2);
     tt_store(slot_, 5, 10, 20, 0, e2e4);
-    const TTEntry& e = tt[slot_];
-    EXPECT_EQ(e.key, board.hash);
+    const TTEntry& e = tt_read(slot_);
+    EXPECT_TRUE(tt_same_key(e, board.hash));
     EXPECT_EQ(e.depth, 5);
     EXPECT_EQ(e.from, sq("e2"));
     EXPECT_EQ(e.to, sq("e4"));
@@ -73,7 +118,7 @@ TEST_F(TableTest, DeeperResultForTheSameKeyIsKept) {
     // Any other position takes the slot, however shallow.
     board.hash += TT_SIZE;
     tt_store(slot_, 1, -7, 50, -20, e2e4);
-    EXPECT_EQ(e.key, board.hash);
+    EXPECT_TRUE(tt_same_key(e, board.hash));
     EXPECT_EQ(e.depth, 1);
     EXPECT_EQ(e.score, -7);
 }
@@ -88,8 +133,8 @@ TEST_F(TableTest, StoredBoundFollowsTheFinalWindow) {
     for (const auto& c : cases) {
         board.hash += TT_SIZE;   // a fresh position each time, same slot
         tt_store(slot_, 3, c.alpha, c.beta, c.entry_alpha, 0);
-        EXPECT_EQ(tt[slot_].bound, c.bound) << c.alpha << " " << c.beta << " " << c.entry_alpha;
-        EXPECT_EQ(tt[slot_].score, c.alpha);
+        EXPECT_EQ(tt_read(slot_).bound, c.bound) << c.alpha << " " << c.beta << " " << c.entry_alpha;
+        EXPECT_EQ(tt_read(slot_).score, c.alpha);
     }
 }
 
@@ -124,13 +169,13 @@ TEST_F(TableTest, ProbeNarrowsOrEndsTheNode) {
 TEST_F(TableTest, ProbeNeedsEveryKeyOfThePosition) {
     put(TT_EXACT, 25, 9);
     int alpha = 0, beta = 100, score = 0;
-    tt[slot_].key ^= 1;
+    tt_write(slot_).check ^= 1;
     EXPECT_EQ(tt_probe(slot_, 1, alpha, beta, score), 0);
-    tt[slot_].key ^= 1;
+    tt_write(slot_).check ^= 1;
 #if defined(TARN_KNIGHTMATE)
-    tt[slot_].lock ^= 1;
+    tt_write(slot_).lock ^= 1;
     EXPECT_EQ(tt_probe(slot_, 1, alpha, beta, score), 0);
-    tt[slot_].lock ^= 1;
+    tt_write(slot_).lock ^= 1;
 #endif
     EXPECT_EQ(tt_probe(slot_, 1, alpha, beta, score), 1);
     EXPECT_EQ(hash_tries, 1);
@@ -149,7 +194,7 @@ TEST_F(TableTest, PvNodeIgnoresEntryButTriesItsMoveFirst) {
     EXPECT_GT(node_count, 1u);
     EXPECT_EQ(killers[2].from1, sq("h2"));
     EXPECT_EQ(killers[2].to1, sq("h4"));
-    EXPECT_EQ(tt[slot_].score, 777);   // the deeper entry is kept
+    EXPECT_EQ(tt_read(slot_).score, 777);   // the deeper entry is kept
 }
 
 }  // namespace
