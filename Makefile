@@ -23,6 +23,10 @@ PACKAGES := tools/packages.sh
 # middle-game position (about a second).
 TRAINING_SCRIPT := bench\nquit\n
 
+# Where "make install" puts the programs (PREFIX/bin) and the opening book
+# (PREFIX/share/tarn); DESTDIR stages the files elsewhere, as packagers do.
+PREFIX ?= /usr/local
+
 ifeq ($(PGO),1)
 PGO_OPTIONS = -DTARN_PGO=use -DTARN_PGO_DIR=$(PGO_DATA)
 trained = $(patsubst %,$(TRAIN_BUILD)/trained-%,$(1))
@@ -34,7 +38,7 @@ CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(PGO_OPTIONS)
 
 # The trainings and builds share build directories: one recipe at a time.
 .NOTPARALLEL:
-.PHONY: all programs play packages test sanitize speed clean
+.PHONY: all programs play packages test sanitize speed clean install
 
 # Everything: the three programs, the tools and the tests.
 all: packages $(call trained,$(PROGRAMS))
@@ -51,6 +55,10 @@ play: $(call trained,tarn)
 	$(CONFIGURE) -DTARN_TESTS=OFF
 	cmake --build $(BUILD) -j $(JOBS) --target tarn
 	./$(BUILD)/tarn
+
+# The three programs and the book, where a GUI user looks for them.
+install: programs
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 # An instrumented program runs the training script once, in an empty
 # directory so that no opening book is read. Its old profile is dropped

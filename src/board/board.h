@@ -185,6 +185,9 @@ bool switch_side_to_move(int side);
 // is a queen.
 const char* move_to_text(Move m);
 int text_to_move(const char* text, bool lower_case_pieces = false);
+// Knightmate as graphical interfaces write it: the commoner is the "mann",
+// "m" in moves (e7e8m); set by XBoard mode for the rest of its session.
+extern bool mann_letters;
 
 // Leaf count of the legal move tree below the current position.
 uint64_t perft(int depth);

@@ -2,6 +2,14 @@
 #include <cstdio>
 #include "board.h"
 
+bool mann_letters = false;
+
+namespace {
+
+char commoner_letter() { return KNIGHTMATE && mann_letters ? 'm' : 'n'; }
+
+}  // namespace
+
 const char* move_to_text(Move m) {
     static char text[16];
     const int from = move_from(m), to = move_to(m);
@@ -12,7 +20,7 @@ const char* move_to_text(Move m) {
         std::snprintf(text, sizeof text, "%c%d%c%d", file_from, rank_from, file_to, rank_to);
     } else {
         const int p = move_promote(m);
-        const char letter = p == KNIGHT ? 'n' : p == BISHOP ? 'b' : p == ROOK ? 'r' : 'q';
+        const char letter = p == KNIGHT ? commoner_letter() : p == BISHOP ? 'b' : p == ROOK ? 'r' : 'q';
         std::snprintf(text, sizeof text, "%c%d%c%d%c", file_from, rank_from, file_to, rank_to,
                       letter);
     }
@@ -23,6 +31,7 @@ namespace {
 
 int promotion_piece(char letter, bool lower_case_pieces) {
     if (lower_case_pieces && letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 32);
+    if (KNIGHTMATE && mann_letters && (letter == 'm' || letter == 'M')) return KNIGHT;
     switch (letter) {
         case 'N': return KNIGHT;
         case 'B': return BISHOP;

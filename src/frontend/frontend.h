@@ -32,11 +32,25 @@ bool play_game_move(Move m);
 // Searches the engine's move of the game and plays it, announced as the
 // announcement followed by the move before a result line; nothing is played
 // when the game is too long for the history or no legal move exists.
-enum class EngineMove { PLAYED, GAME_FULL, NO_MOVE };
+// A protocol that no longer wants the move (its interface sent "force",
+// "new", ... during the search) sets engine_move_withdrawn: then nothing is
+// played. play_searched_move announces and plays the move a search left.
+enum class EngineMove { PLAYED, GAME_FULL, NO_MOVE, WITHDRAWN };
 EngineMove play_engine_move(SearchOutput out, const char* announcement);
+EngineMove play_searched_move(const char* announcement);
+extern bool engine_move_withdrawn;
 // For each legal move of the ply-0 list, the leaf count depth - 1 plies
 // below it ("e2e4: 20"); returns their sum.
 uint64_t print_perft_divide(int depth);
+// Whether m is a legal move of the game's position (with room for it in
+// the history); and reply when it is a legal answer to first there, else 0.
+// The position is left as it was. The engine ponders on such a move.
+bool is_legal_game_move(Move m);
+Move legal_reply(Move first, Move reply);
+
+// The name and version GUIs show, and the XBoard name of the variant played.
+const char* engine_name();
+const char* variant_name();
 
 // Protocol loops; each runs until "quit" or the end of input.
 void xboard_loop(Input& in);
@@ -46,6 +60,10 @@ void run_bench();
 // The protocol the program speaks; poll_input serves the active one.
 enum class Protocol { CONSOLE, XBOARD, UCI };
 extern Protocol active_protocol;
+
+// XBoard mode's side of a running search, in protocol 2 only: lines that
+// arrive are read without blocking when the search polls.
+void xboard_poll();
 
 // UCI mode's side of a running search: lines that arrive are read without
 // blocking when the search polls, and each iteration is reported.

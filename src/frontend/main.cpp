@@ -66,7 +66,8 @@ const char* const HISTORY_FULL = "Game too long: no more moves can be played.\n"
 
 void engine_move(int& engine_side) {
     switch (play_engine_move(SearchOutput::CONSOLE_TABLE, "Computer's move: ")) {
-        case EngineMove::PLAYED: return;
+        case EngineMove::PLAYED:
+        case EngineMove::WITHDRAWN: return;   // the console withdraws no move
         case EngineMove::GAME_FULL: std::printf("%s", HISTORY_FULL); break;
         case EngineMove::NO_MOVE: std::printf("(no legal moves)\n"); break;
     }

@@ -44,9 +44,17 @@ bool play_game_move(Move m) {
     return true;
 }
 
+bool engine_move_withdrawn = false;
+
 EngineMove play_engine_move(SearchOutput out, const char* announcement) {
     if (board.hply >= GAME_CAPACITY) return EngineMove::GAME_FULL;
+    engine_move_withdrawn = false;
     run_search(out);
+    if (engine_move_withdrawn) return EngineMove::WITHDRAWN;
+    return play_searched_move(announcement);
+}
+
+EngineMove play_searched_move(const char* announcement) {
     const Move m = pv[0][0];
     if (m == 0) return EngineMove::NO_MOVE;
     std::printf("%s%s\n", announcement, move_to_text(m));
@@ -65,4 +73,23 @@ uint64_t print_perft_divide(int depth) {
         std::printf("%s: %llu\n", move_to_text(m), static_cast<unsigned long long>(count));
     }
     return total;
+}
+
+bool is_legal_game_move(Move m) {
+    if (m == 0 || board.hply >= GAME_CAPACITY) return false;
+    for (int i = first_move[board.ply]; i < first_move[board.ply + 1]; ++i) {
+        if (move_stack[i].move != m || !make_move(m)) continue;
+        take_back();
+        return true;
+    }
+    return false;
+}
+
+Move legal_reply(Move first, Move reply) {
+    if (reply == 0 || board.hply >= GAME_CAPACITY || !make_move(first)) return 0;
+    generate_moves();
+    const bool legal = is_legal_game_move(reply);
+    take_back();
+    new_position_list();
+    return legal ? reply : 0;
 }

@@ -7,6 +7,7 @@ Protocol active_protocol = Protocol::CONSOLE;
 
 void poll_input() {
     if (active_protocol == Protocol::UCI) uci_poll();
+    else if (active_protocol == Protocol::XBOARD) xboard_poll();
 }
 
 void print_thinking(SearchOutput out, int depth, int score) {

@@ -14,17 +14,24 @@ Input* uci_input = nullptr;
 std::deque<std::string> deferred;
 // The session is to end once the running command is done.
 bool quit_requested = false;
-
-const char* program_name() {
-    if constexpr (KNIGHTMATE) return "Tarn for Knightmate 1.1.06a";
-    if constexpr (LEAN) return "Tarn 1.0.01";
-    return "Tarn 1.1.02";
-}
+// "go infinite" and "go ponder" answer only after "stop" (or "ponderhit").
+bool infinite_search = false;
+bool pondering = false;
+// The budget a ponder search gets from the moment of "ponderhit".
+int ponder_budget_ms = 0;
 
 void identify() {
-    std::printf("id name %s\n", program_name());
+    std::printf("id name %s\n", engine_name());
     std::printf("id author The Tarn developers\n");
     std::printf("option name OwnBook type check default true\n");
+    if constexpr (HAS_TT) {
+        // The table's size is fixed; GUIs expect the option all the same.
+        std::printf("option name Hash type spin default %d min %d max %d\n", TT_MIB, TT_MIB, TT_MIB);
+        std::printf("option name Clear Hash type button\n");
+    }
+    std::printf("option name Ponder type check default false\n");
+    std::printf("option name Move Overhead type spin default %d min 0 max %d\n",
+                DEFAULT_MOVE_OVERHEAD_MS, MAX_MOVE_OVERHEAD_MS);
     if constexpr (KNIGHTMATE)
         std::printf("option name UCI_Variant type combo default knightmate var knightmate\n");
     std::printf("uciok\n");
@@ -49,7 +56,18 @@ void set_option(std::istringstream& words) {
         if (!target.empty()) target += ' ';
         target += word;
     }
-    if (lower(name) == "ownbook") use_book = lower(value) != "false";
+    name = lower(name);
+    int n = 0;
+    if (name == "ownbook") {
+        use_book = lower(value) != "false";
+    } else if (HAS_TT && name == "hash" && parse_int(value.c_str(), n, 0, INT32_MAX)) {
+        if (n != TT_MIB) std::printf("info string Hash is fixed at %d MiB\n", TT_MIB);
+    } else if (HAS_TT && name == "clear hash") {
+        tt_clear();
+    } else if (name == "move overhead" && parse_int(value.c_str(), n, 0, MAX_MOVE_OVERHEAD_MS)) {
+        move_overhead_ms = n;
+    }
+    // "Ponder" only tells that the GUI may send "go ponder": nothing to keep.
 }
 
 // Plays the listed moves; stops at the first that is not legal here.
@@ -88,6 +106,7 @@ void run_perft_command(int depth) {
 struct GoParams {
     MoveLimits limits;
     int perft = -1;
+    bool ponder = false;
 };
 
 GoParams parse_go(std::istringstream& words) {
@@ -110,6 +129,7 @@ GoParams parse_go(std::istringstream& words) {
         else if (word == "nodes") number(l.nodes, 1, BIG);
         else if (word == "perft") number(p.perft, 1, 20);
         else if (word == "infinite") l.infinite = true;
+        else if (word == "ponder") p.ponder = true;
     }
     return p;
 }
@@ -127,21 +147,54 @@ void poll_line(const std::string& line) {
     } else if (command == "quit") {
         quit_requested = true;
         request_stop();
-    } else if (command != "ponderhit") {
+    } else if (command == "ponderhit") {
+        // The GUI's guess came true: pondering becomes the search of the
+        // engine's move, with the budget of the clock it was given.
+        if (pondering) {
+            pondering = false;
+            budget_from_now(ponder_budget_ms);
+        }
+    } else {
         deferred.push_back(line);
     }
 }
 
-// Waits for "stop" (or "quit") after an infinite search ended by itself.
+// Waits for "stop", "ponderhit" or "quit" after a search that was not to
+// answer by itself (infinite, or pondering) ended by itself.
 void wait_for_stop() {
     std::string line;
-    while (!stop_request && !quit_requested) {
+    while (!stop_request && !quit_requested && (infinite_search || pondering)) {
         if (!uci_input->read_line(line)) {
             quit_requested = true;
             return;
         }
         poll_line(line);
     }
+}
+
+// Nodes, time and speed of the whole search, then the move and the reply
+// the engine expects, on which the GUI may let it ponder.
+void answer_best_move() {
+    if (!move_from_book) {
+        const int64_t elapsed = get_ms() - start_ms;
+        const unsigned long long nodes = static_cast<unsigned long long>(node_count);
+        const unsigned long long nps =
+            elapsed > 0 ? nodes * 1000 / static_cast<unsigned long long>(elapsed) : nodes;
+        std::printf("info nodes %llu time %lld nps %llu\n", nodes, static_cast<long long>(elapsed),
+                    nps);
+    }
+    const Move best = pv[0][0];
+    if (best == 0) {
+        std::printf("bestmove 0000\n");
+    } else {
+        // The second move of the line; after an unfinished iteration it may be
+        // that of the last finished one, still a reply the search expected.
+        const Move reply = move_from_book ? 0 : legal_reply(best, pv[0][1]);
+        std::printf("bestmove %s", move_to_text(best));
+        if (reply != 0) std::printf(" ponder %s", move_to_text(reply));
+        std::printf("\n");
+    }
+    std::fflush(stdout);
 }
 
 void go(std::istringstream& words) {
@@ -152,12 +205,23 @@ void go(std::istringstream& words) {
     }
     set_move_limits(p.limits);
     stop_request = 0;
+    infinite_search = p.limits.infinite;
+    pondering = p.ponder;
+    if (pondering) {
+        ponder_budget_ms = time_limit_ms;
+        time_limit_ms = INFINITE_TIME_MS;
+    }
+    // A search that waits for "stop" shows the GUI its analysis, so it
+    // searches even where the book has a move.
+    const int book_setting = use_book;
+    if (infinite_search || pondering) use_book = 0;
     board.ply = 0;
     run_search(SearchOutput::INFO_LINES);
-    if (p.limits.infinite) wait_for_stop();
+    use_book = book_setting;
+    wait_for_stop();
+    infinite_search = pondering = false;
     node_limit = 0;
-    std::printf("bestmove %s\n", pv[0][0] != 0 ? move_to_text(pv[0][0]) : "0000");
-    std::fflush(stdout);
+    answer_best_move();
 }
 
 // Handles one line; false when the loop is to end.
@@ -218,6 +282,10 @@ void uci_loop(Input& in) {
     deferred.clear();
     quit_requested = false;
     stop_request = 0;
+    infinite_search = pondering = false;
+    // The console's prompt stands unfinished on the last line; every UCI
+    // reply must begin a line of its own.
+    std::printf("\n");
     identify();
     std::fflush(stdout);
     std::string line;

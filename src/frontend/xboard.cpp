@@ -3,6 +3,8 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <deque>
+#include <initializer_list>
 #include <string>
 #include "frontend.h"
 
@@ -11,12 +13,139 @@ namespace {
 struct XboardState {
     int engine_side = EMPTY;
     SearchOutput post_mode = SearchOutput::SILENT;
+    int protocol = 1;    // 2 once the interface announced version 2 or later
+    bool ponder = false; // "hard": think on the opponent's time
+    // The interface's time control from "level": moves per session (0 for
+    // the whole game) and increment.
+    bool level_known = false;
+    int session_moves = 0;
+    int increment_ms = 0;
+    bool analyzing = false;     // "analyze" until "exit"
+    bool analysis_due = false;  // the position has changed since the last analysis
+    bool quit = false;
+    // Pondering: the reply the engine expects and thinks on, whether it came
+    // ("ponder hit"), whether other input cut the thinking short, and the
+    // budget from the latest "time" for when the guess comes true.
+    Move ponder_guess = 0;
+    std::string guess_text;
+    bool ponder_hit = false;
+    bool ponder_aborted = false;
+    int ponder_budget_ms = -1;
 };
+
+// What a search running in XBoard mode is for; the input read meanwhile is
+// handled accordingly.
+enum class Thinking { IDLE, OWN_MOVE, PONDER, ANALYSIS };
+Thinking thinking = Thinking::IDLE;
+XboardState* session = nullptr;
+Input* xboard_input = nullptr;
+// Lines read during a search that wait for its end.
+std::deque<std::string> deferred;
+
+constexpr int FIRST_FEATURE_PROTOCOL = 2;
+
+std::string first_word(const std::string& line, size_t& end) {
+    const char* const blanks = " \t\r\n\v\f";
+    const size_t begin = line.find_first_not_of(blanks);
+    if (begin == std::string::npos) {
+        end = line.size();
+        return std::string();
+    }
+    end = line.find_first_of(blanks, begin);
+    if (end == std::string::npos) end = line.size();
+    return line.substr(begin, end - begin);
+}
+
+// Interfaces of protocol 2 name the knightmate commoner "M" (mann) in FEN
+// text; the program reads "N".
+std::string program_fen(const std::string& text) {
+    std::string own = text;
+    if (!KNIGHTMATE || !mann_letters) return own;
+    for (char& ch : own) {
+        if (ch == 'm') ch = 'n';
+        else if (ch == 'M') ch = 'N';
+    }
+    return own;
+}
+
+// The search runs with its purpose known to the input handler.
+void search_for(Thinking purpose, SearchOutput out) {
+    thinking = purpose;
+    stop_request = 0;
+    run_search(out);
+    thinking = Thinking::IDLE;
+}
+
+// After a move of the engine, the reply its search expected is what it
+// ponders on.
+void after_engine_move(EngineMove result, XboardState& st) {
+    if (result == EngineMove::WITHDRAWN || st.quit) return;
+    if (result != EngineMove::PLAYED) {
+        st.engine_side = EMPTY;
+        return;
+    }
+    if (st.ponder && !move_from_book && is_legal_game_move(pv[0][1])) st.ponder_guess = pv[0][1];
+}
 
 // With no move to play (no legal move, or the game history is full) the
 // engine stops playing.
 void engine_move(XboardState& st) {
-    if (play_engine_move(st.post_mode, "move ") != EngineMove::PLAYED) st.engine_side = EMPTY;
+    st.ponder_guess = 0;
+    thinking = Thinking::OWN_MOVE;
+    stop_request = 0;
+    const EngineMove result = play_engine_move(st.post_mode, "move ");
+    thinking = Thinking::IDLE;
+    after_engine_move(result, st);
+}
+
+// A search that runs until the interface ends it: no budget, no book.
+void search_without_end(Thinking purpose, SearchOutput out, int depth) {
+    const int saved_time = time_limit_ms, saved_depth = depth_limit, saved_book = use_book;
+    time_limit_ms = INFINITE_TIME_MS;
+    depth_limit = depth;
+    use_book = 0;
+    search_for(purpose, out);
+    time_limit_ms = saved_time;
+    depth_limit = saved_depth;
+    use_book = saved_book;
+}
+
+void analyse(XboardState& st) {
+    st.analysis_due = false;
+    search_without_end(Thinking::ANALYSIS, SearchOutput::THINKING_LINES, MAX_DEPTH_LIMIT);
+}
+
+void handle_line_during_search(const std::string& line);
+
+// Thinks on the opponent's time about the position after the expected
+// reply. When the reply comes the search goes on as the engine's own;
+// anything else takes the guess back and is then carried out.
+void ponder(XboardState& st) {
+    const Move guess = st.ponder_guess;
+    st.ponder_guess = 0;
+    st.guess_text = move_to_text(guess);
+    st.ponder_hit = st.ponder_aborted = engine_move_withdrawn = false;
+    st.ponder_budget_ms = -1;
+    make_move(guess);
+    new_position_list();
+    search_without_end(Thinking::PONDER, st.post_mode, depth_limit);
+    // The search may end by itself (a mate, the depth limit) before the
+    // opponent has moved: then wait for the move.
+    thinking = Thinking::PONDER;
+    std::string line;
+    while (!st.ponder_hit && !st.ponder_aborted && !st.quit) {
+        std::fflush(stdout);
+        if (!xboard_input->read_line(line)) st.quit = true;
+        else handle_line_during_search(line);
+    }
+    thinking = Thinking::IDLE;
+    if (st.ponder_hit && !st.quit) {
+        check_result();
+        if (!engine_move_withdrawn) after_engine_move(play_searched_move("move "), st);
+        return;
+    }
+    take_back();
+    new_position_list();
 }
 
 // The side to move changes while the position stays; a switch that would
@@ -58,17 +187,122 @@ void interface_move(const std::string& line, const std::string& word) {
     check_result();
 }
 
-std::string first_word(const std::string& line, size_t& end) {
-    const char* const blanks = " \t\r\n\v\f";
-    const size_t begin = line.find_first_not_of(blanks);
-    if (begin == std::string::npos) {
-        end = line.size();
-        return std::string();
-    }
-    end = line.find_first_of(blanks, begin);
-    if (end == std::string::npos) end = line.size();
-    return line.substr(begin, end - begin);
+// What the engine can do, told once to an interface of protocol 2: moves in
+// coordinates, positions by FEN, the clocks, and no signals.
+void announce_features() {
+    std::printf("feature myname=\"%s\" setboard=1 ping=1 playother=1 analyze=1 colors=0"
+                " sigint=0 sigterm=0 reuse=1 time=1 draw=0 san=0 memory=0 variants=\"%s\""
+                " done=1\n", engine_name(), variant_name());
 }
+
+void set_up_position(const char* args) {
+    std::string fen = program_fen(args);
+    const size_t begin = fen.find_first_not_of(" \t");
+    const size_t end = fen.find_last_not_of(" \t\r\n");
+    fen = begin == std::string::npos ? std::string() : fen.substr(begin, end - begin + 1);
+    if (!setup_fen(fen.c_str())) {
+        std::printf("tellusererror Illegal position: %s\n", fen_error);
+        return;
+    }
+    new_position_list();
+}
+
+// "level MPS BASE INC": BASE is minutes or minutes:seconds, INC seconds.
+// The base needs no keeping: "time" tells the clock before every move.
+void read_level(const char* args, XboardState& st) {
+    int moves = 0, minutes = 0, seconds = 0;
+    double increment = 0;
+    if (std::sscanf(args, "%6d %6d:%2d %lf", &moves, &minutes, &seconds, &increment) == 4 ||
+        std::sscanf(args, "%6d %6d %lf", &moves, &minutes, &increment) == 3) {
+        st.level_known = true;
+        st.session_moves = moves < 0 ? 0 : moves;
+        // Written so that a NaN, too, gives no increment.
+        st.increment_ms = increment >= 0 && increment <= 86400 ? static_cast<int>(increment * 1000) : 0;
+    } else {
+        std::printf("Error (bad time control): level%s\n", args);
+    }
+}
+
+// "stat01: time nodes depth moves-left moves-total" of the analysis.
+void print_analysis_status() {
+    std::printf("stat01: %d %llu %d 0 0\n", static_cast<int>((get_ms() - start_ms) / 10),
+                static_cast<unsigned long long>(node_count), completed_depth);
+}
+
+// The time of one move from the centiseconds left on the engine's clock. An
+// interface of protocol 2 that told its time control gets the budget that
+// counts its increment and the moves left to the next time control;
+// otherwise a thirtieth of the clock.
+int move_time_ms(const XboardState& st, int centiseconds) {
+    if (st.protocol < FIRST_FEATURE_PROTOCOL || !st.level_known) return clock_share_ms(centiseconds);
+    const int moves_played = board.hply / 2;
+    const int moves_to_go = st.session_moves > 0 ? st.session_moves - moves_played % st.session_moves : 0;
+    return clock_budget(centiseconds * 10, st.increment_ms, moves_to_go);
+}
+
+// The commands of protocol 2 that need no search running; false when the
+// word is none of them.
+bool protocol2_command(const std::string& word, const char* args, XboardState& st) {
+    if (word == "ping") {
+        std::printf("pong%s\n", args);
+    } else if (word == "setboard") {
+        set_up_position(args);
+    } else if (word == "variant") {
+        size_t end = 0;
+        const std::string name = first_word(args, end);
+        if (name != variant_name()) std::printf("Error (unsupported variant): %s\n", name.c_str());
+    } else if (word == "level") {
+        read_level(args, st);
+    } else if (word == "result") {
+        st.engine_side = EMPTY;
+    } else if (word == "playother") {
+        st.engine_side = board.xside;
+    } else if (word == "hard") {
+        st.ponder = true;
+    } else if (word == "easy") {
+        st.ponder = false;
+    } else if (word == "analyze") {
+        st.analyzing = st.analysis_due = true;
+        st.engine_side = EMPTY;
+    } else if (word == "exit") {
+        st.analyzing = false;
+    } else if (word == ".") {
+        if (st.analyzing) print_analysis_status();
+    } else if (word == "accepted" || word == "rejected" || word == "computer" ||
+               word == "random" || word == "name" || word == "rating" || word == "ics" ||
+               word == "memory" || word == "?") {
+        // Nothing to do: no search runs that "?" could cut short, the engine
+        // plays alike against anyone, and its table has a fixed size (the
+        // features say memory=0, so an interface should not ask).
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// "protover N": version 2 and later bring the feature list; an earlier
+// version is no command.
+void announce_protocol(const char* args, const std::string& word, XboardState& st) {
+    int version = 0;
+    if (!parse_int(args, version, 0, 1000) || version < FIRST_FEATURE_PROTOCOL) {
+        std::printf("Error (unknown command): %s\n", word.c_str());
+        return;
+    }
+    st.protocol = version;
+    mann_letters = KNIGHTMATE;
+    announce_features();
+}
+
+bool is_word(const std::string& word, std::initializer_list<const char*> words) {
+    for (const char* w : words)
+        if (word == w) return true;
+    return false;
+}
+
+// Commands that leave the game and the engine's task as they are.
+constexpr std::initializer_list<const char*> KEEPS_THE_GAME = {
+    "ping", "time", "otim", "post", "nopost", "hard", "accepted", "rejected", "computer",
+    "name", "rating", "level", "."};
 
 // Carries out one command line; false when XBoard mode ends.
 bool do_command(const std::string& line, XboardState& st) {
@@ -77,6 +311,8 @@ bool do_command(const std::string& line, XboardState& st) {
     if (word.empty()) return true;
     const char* const args = line.c_str() + word_end;
     int n = 0;
+    // The expected reply stays worth pondering only while the game stands.
+    if (!is_word(word, KEEPS_THE_GAME)) st.ponder_guess = 0;
     if (word == "xboard") {
     } else if (word == "new") {
         setup_fen(start_fen);
@@ -95,7 +331,7 @@ bool do_command(const std::string& line, XboardState& st) {
     } else if (word == "sd") {
         if (parse_int(args, n, 1, MAX_DEPTH_LIMIT)) limit_depth(n);
     } else if (word == "time") {
-        if (parse_int(args, n, 0, MAX_CLOCK_CENTISECONDS)) limit_time_by_clock(n);
+        if (parse_int(args, n, 0, MAX_CLOCK_CENTISECONDS)) limit_time(move_time_ms(st, n));
     } else if (word == "otim") {
     } else if (word == "go") {
         st.engine_side = board.side;
@@ -109,34 +345,116 @@ bool do_command(const std::string& line, XboardState& st) {
         st.post_mode = SearchOutput::THINKING_LINES;
     } else if (word == "nopost") {
         st.post_mode = SearchOutput::SILENT;
+    } else if (word == "protover") {
+        announce_protocol(args, word, st);
+    } else if (st.protocol >= FIRST_FEATURE_PROTOCOL && protocol2_command(word, args, st)) {
     } else {
         interface_move(line, word);
     }
+    if (st.analyzing && word != ".") st.analysis_due = true;
     return true;
 }
 
-void run_xboard(Input& in) {
+// A line that arrived while the engine thinks. "?" moves now, "quit" ends,
+// "ping" is answered at once unless a move is owed first, "." reports on
+// the analysis; the opponent's move ends pondering, as a hit or a miss.
+// Everything else waits for the search, which it ends where the position
+// or the task changes.
+void handle_line_during_search(const std::string& line) {
+    XboardState& st = *session;
+    size_t word_end = 0;
+    const std::string word = first_word(line, word_end);
+    const char* const args = line.c_str() + word_end;
+    if (word.empty()) return;
+    if (word == "quit") {
+        st.quit = engine_move_withdrawn = true;
+        request_stop();
+    } else if (word == "?") {
+        if (thinking == Thinking::OWN_MOVE) request_stop();
+    } else if (word == "ping" && thinking != Thinking::OWN_MOVE) {
+        std::printf("pong%s\n", args);
+    } else if (word == ".") {
+        if (thinking == Thinking::ANALYSIS) print_analysis_status();
+    } else if (thinking == Thinking::ANALYSIS) {
+        deferred.push_back(line);
+        request_stop();
+    } else if (thinking == Thinking::PONDER) {
+        int centiseconds = 0;
+        if (word == "time" && parse_int(args, centiseconds, 0, MAX_CLOCK_CENTISECONDS))
+            st.ponder_budget_ms = move_time_ms(st, centiseconds);
+        if (is_word(word, KEEPS_THE_GAME)) {
+            deferred.push_back(line);
+        } else if (!st.ponder_hit && word == st.guess_text) {
+            st.ponder_hit = true;
+            thinking = Thinking::OWN_MOVE;
+            budget_from_now(st.ponder_budget_ms >= 0 ? st.ponder_budget_ms : time_limit_ms);
+        } else {
+            st.ponder_aborted = true;
+            deferred.push_back(line);
+            request_stop();
+        }
+    } else {
+        if (is_word(word, {"new", "force", "result", "setboard", "undo", "remove", "analyze",
+                           "playother", "exit"})) {
+            engine_move_withdrawn = true;
+            request_stop();
+        }
+        deferred.push_back(line);
+    }
+    std::fflush(stdout);
+}
+
+bool next_line(Input& in, std::string& line) {
+    if (deferred.empty()) return in.read_line(line);
+    line = deferred.front();
+    deferred.pop_front();
+    return true;
+}
+
+}  // namespace
+
+// Only protocol 2 reads during a search: an interface of protocol 1
+// expects its commands to wait for the move.
+void xboard_poll() {
+    if (!session || session->protocol < FIRST_FEATURE_PROTOCOL || thinking == Thinking::IDLE)
+        return;
+    std::string line;
+    while (xboard_input->input_pending()) {
+        if (!xboard_input->read_line(line)) {
+            session->quit = engine_move_withdrawn = true;
+            request_stop();
+            return;
+        }
+        handle_line_during_search(line);
+    }
+}
+
+void xboard_loop(Input& in) {
+    active_protocol = Protocol::XBOARD;
     XboardState st;
+    session = &st;
+    xboard_input = &in;
+    deferred.clear();
     std::signal(SIGINT, SIG_IGN);
     std::printf("\n");
     setup_fen(start_fen);
     new_position_list();
     std::string line;
-    for (;;) {
+    while (!st.quit) {
         std::fflush(stdout);
-        if (st.engine_side == board.side) {
+        if (st.analyzing && st.analysis_due) {
+            analyse(st);
+        } else if (!st.analyzing && st.engine_side == board.side) {
             engine_move(st);
-            continue;
+        } else if (st.ponder_guess != 0 && deferred.empty() && !st.analyzing &&
+                   st.engine_side == board.xside) {
+            ponder(st);
+        } else if (!next_line(in, line) || !do_command(line, st)) {
+            break;
         }
-        if (!in.read_line(line)) return;
-        if (!do_command(line, st)) return;
     }
-}
-
-}  // namespace
-
-void xboard_loop(Input& in) {
-    active_protocol = Protocol::XBOARD;
-    run_xboard(in);
+    mann_letters = false;
+    xboard_input = nullptr;
+    session = nullptr;
     active_protocol = Protocol::CONSOLE;
 }

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
+#include <unistd.h>
 #include "search.h"
 
 std::FILE* book_file = nullptr;
@@ -13,6 +15,7 @@ int use_book = 1;
 
 namespace {
 
+constexpr const char* BOOK_FILE_NAME = "book.txt";
 // The book is left once more plies than this have been played.
 constexpr int BOOK_HORIZON = 25;
 // Longest move text ("e7e8q") and the blank after it.
@@ -147,12 +150,38 @@ Move weighted_choice(const Candidates& c) {
     return c.move[c.count - 1];  // not reached: the votes add up to the total
 }
 
+// Directory of the running program, with its final slash; empty when the
+// system does not tell.
+std::string program_directory() {
+    char path[4096];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0) return std::string();
+    const std::string program(path, static_cast<size_t>(length));
+    const size_t slash = program.rfind('/');
+    return slash == std::string::npos ? std::string() : program.substr(0, slash + 1);
+}
+
+// The book of the current directory comes first, so that a user can pick a
+// book by where the program is started; otherwise the book that came with
+// the program: beside it, or in the data directory of its installation
+// (prefix/bin/tarn reads prefix/share/tarn/book.txt).
+std::FILE* find_book() {
+    if (std::FILE* f = std::fopen(BOOK_FILE_NAME, "r")) return f;
+    const std::string directory = program_directory();
+    if (directory.empty()) return nullptr;
+    for (const char* place : {"", "../share/tarn/"}) {
+        const std::string path = directory + place + BOOK_FILE_NAME;
+        if (std::FILE* f = std::fopen(path.c_str(), "r")) return f;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 void open_book() {
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     close_book();
-    book_file = std::fopen("book.txt", "r");
+    book_file = find_book();
     if (!book_file) std::printf("Opening book missing.\n");
 }
 

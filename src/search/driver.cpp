@@ -40,9 +40,12 @@ int search_root_move(int alpha, int beta, int depth, bool found) {
 
 }  // namespace
 
+bool move_from_book = false;
+
 void run_search(SearchOutput out) {
     pv[0][0] = book_move();
-    if (pv[0][0] != -1) return;
+    move_from_book = pv[0][0] != -1;
+    if (move_from_book) return;
     stop_search = 0;
     completed_depth = 0;
     start_clock();

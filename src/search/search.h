@@ -42,8 +42,11 @@ struct MoveLimits {
     bool infinite = false;
 };
 // Time kept back per move for the engine's own overhead and the interface's
-// latency; moves assumed to remain when the interface does not say.
-inline constexpr int MOVE_OVERHEAD_MS = 30;
+// latency (the UCI option "Move Overhead"); moves assumed to remain when the
+// interface does not say.
+inline constexpr int DEFAULT_MOVE_OVERHEAD_MS = 30;
+inline constexpr int MAX_MOVE_OVERHEAD_MS = 5000;
+extern int move_overhead_ms;
 inline constexpr int DEFAULT_MOVES_TO_GO = 30;
 inline constexpr int INFINITE_TIME_MS = 2000000000;
 // Budget of one move from the clock: a share of the remaining time plus
@@ -51,6 +54,9 @@ inline constexpr int INFINITE_TIME_MS = 2000000000;
 int clock_budget(int time_left, int increment, int moves_to_go);
 // Sets time_limit_ms, depth_limit and node_limit for the side to move.
 void set_move_limits(const MoveLimits& limits);
+// Gives the running search ms milliseconds from now (a ponder hit turns
+// pondering into the search of the engine's move).
+void budget_from_now(int ms);
 
 // The clock of the running search. stop_search: the search is to unwind
 // now; stop_request: someone outside asked it to stop. Both the request and
@@ -109,6 +115,8 @@ void update_pv(Move m);
 
 // Driver and searches.
 void run_search(SearchOutput out);
+// The last run_search took its move from the book, without a search.
+extern bool move_from_book;
 int search_root(int alpha, int beta, int depth, SearchOutput out);
 int search(int alpha, int beta, int depth, bool null_ok, bool pv_node);
 int repetition_count();
@@ -157,6 +165,9 @@ void tt_prefetch(int slot);
 // Every slot back to zero.
 void tt_clear();
 int tt_index(int32_t key);
+// The table's size in MiB. It is fixed: an entry keeps only the key bits
+// that its slot does not give.
+inline constexpr int TT_MIB = static_cast<int>(TT_SIZE * sizeof(TTEntry) >> 20);
 // Probe of a non-PV node: narrows the window; returns 1 when the entry ends
 // the node, with the score to return in score.
 int tt_probe(int slot, int depth, int& alpha, int& beta, int& score);

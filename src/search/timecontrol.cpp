@@ -31,10 +31,12 @@ int clock_share_ms(int centiseconds) { return (centiseconds * 10) / 30; }
 
 void limit_time_by_clock(int centiseconds) { limit_time(clock_share_ms(centiseconds)); }
 
+int move_overhead_ms = DEFAULT_MOVE_OVERHEAD_MS;
+
 int clock_budget(int time_left, int increment, int moves_to_go) {
     const int moves = moves_to_go > 0 ? moves_to_go : DEFAULT_MOVES_TO_GO;
     long long budget = time_left / moves + increment * 3LL / 4;
-    const long long ceiling = time_left - MOVE_OVERHEAD_MS - time_left / 20;
+    const long long ceiling = time_left - move_overhead_ms - time_left / 20;
     if (budget > ceiling) budget = ceiling;
     return budget < 1 ? 1 : static_cast<int>(budget);
 }
@@ -45,7 +47,7 @@ void set_move_limits(const MoveLimits& limits) {
     node_limit = limits.nodes > 0 ? limits.nodes : 0;
     const int time_left = limits.time_left[board.side];
     if (limits.move_time >= 0) {
-        const int t = limits.move_time - MOVE_OVERHEAD_MS;
+        const int t = limits.move_time - move_overhead_ms;
         time_limit_ms = t < 1 ? 1 : t;
     } else if (time_left >= 0) {
         time_limit_ms = clock_budget(time_left, limits.increment[board.side], limits.moves_to_go);
@@ -80,4 +82,10 @@ void check_time() {
 bool soft_time_spent() {
     if constexpr (HAS_SOFT_TIME) return get_ms() >= soft_stop_ms;
     return false;
+}
+
+void budget_from_now(int ms) {
+    const int64_t now = get_ms();
+    stop_ms = now + ms;
+    if constexpr (HAS_SOFT_TIME) soft_stop_ms = now + static_cast<int64_t>(ms) * 8 / 10;
 }

@@ -10,6 +10,7 @@ import subprocess
 import sys
 import tempfile
 import threading
+import time
 import unittest
 
 BUILD_DIR = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else os.path.abspath("build")
@@ -81,6 +82,20 @@ class Process:
         except queue.Empty:
             raise AssertionError(f"no reply in {timeout} s") from None
 
+    def lines_within(self, seconds):
+        """The lines printed within the given time; the program must not end."""
+        seen = []
+        deadline = time.monotonic() + seconds
+        while (left := deadline - time.monotonic()) > 0:
+            try:
+                line = self.lines.get(timeout=left)
+            except queue.Empty:
+                break
+            if line is None:
+                raise AssertionError(f"the program ended; it printed {seen[-3:]}")
+            seen.append(line)
+        return seen
+
     def finish(self, *last_lines, close=False):
         """Sends the last lines (or closes the input) and returns what was
         printed until the program ended, with its exit status."""
@@ -129,6 +144,35 @@ class Xboard(Process):
         self.send(*commands, barrier)
         printed = []
         while (line := self.next_line()) != unknown_command(barrier):
+            if line is None:
+                raise AssertionError(f"the program ended after {commands[-3:]}")
+            printed.append(line)
+        return printed
+
+
+class Xboard2(Process):
+    """A program in XBoard protocol 2: it has told its features, and a "ping"
+    marks the end of the output of the commands sent before it."""
+
+    def __init__(self, name, reply_timeout=120, cwd=None):
+        super().__init__([program(name)], cwd=cwd or tempfile.mkdtemp(prefix="tarn-xboard-"),
+                         reply_timeout=reply_timeout)
+        self.pings = 0
+        self.send("xboard", "protover 2")
+        self.features = None
+        while self.features is None:
+            line = self.next_line()
+            if line is None:
+                raise AssertionError("the program ended before its features")
+            if line.startswith("feature "):
+                self.features = line
+
+    def exchange(self, *commands):
+        """Sends the commands and returns every line they printed."""
+        self.pings += 1
+        self.send(*commands, f"ping {self.pings}")
+        printed = []
+        while (line := self.next_line()) != f"pong {self.pings}":
             if line is None:
                 raise AssertionError(f"the program ended after {commands[-3:]}")
             printed.append(line)

@@ -2,6 +2,8 @@
 directory, the message when it is missing, and book moves played at once."""
 import os
 import re
+import shutil
+import subprocess
 import sys
 import tempfile
 import unittest
@@ -67,6 +69,46 @@ class BookTest(unittest.TestCase):
         moves = ENGINE_MOVE.findall(out)
         self.assertEqual(moves, ["e2e4", "e1d2"], out)
         self.assertNotIn("nodes", out)
+
+
+class BookBesideTheProgram(unittest.TestCase):
+    """A program started elsewhere, as a GUI starts it, finds the book that
+    came with it: beside it, or in the data directory of its installation."""
+
+    engine_move = BookTest.engine_move
+
+    def play_first_move(self, executable, cwd):
+        proc = subprocess.run([executable], input="on\nquit\n", capture_output=True, text=True,
+                              cwd=cwd, timeout=120)
+        self.assertEqual(proc.returncode, 0)
+        self.assertNotIn("Opening book missing.", proc.stdout)
+        return self.engine_move(proc.stdout)
+
+    def test_book_beside_the_program(self):
+        directory = with_book("d2d4 d7d5 \n")
+        for name in tarn_e2e.PROGRAMS:
+            with self.subTest(program=name):
+                copy = os.path.join(directory, name)
+                shutil.copy(tarn_e2e.program(name), copy)
+                self.assertEqual(self.play_first_move(copy, tempfile.mkdtemp()), ("d2d4", ""))
+        # The working directory's book still comes first.
+        copy = os.path.join(directory, "tarn")
+        self.assertEqual(self.play_first_move(copy, with_book("c2c4 \n")), ("c2c4", ""))
+
+    def test_installed_programs_find_the_installed_book(self):
+        prefix = tempfile.mkdtemp(prefix="tarn-install-")
+        subprocess.run(["cmake", "--install", tarn_e2e.BUILD_DIR, "--prefix", prefix],
+                       check=True, capture_output=True, timeout=300)
+        self.assertTrue(os.path.isfile(os.path.join(prefix, "share", "tarn", "book.txt")))
+        with open(os.path.join(tarn_e2e.SOURCE_DIR, "book.txt")) as f:
+            first_moves = {line.split()[0] for line in f if line.strip()}
+        for name in tarn_e2e.PROGRAMS:
+            with self.subTest(program=name):
+                installed = os.path.join(prefix, "bin", name)
+                move, thinking = self.play_first_move(installed, tempfile.mkdtemp())
+                if name != "tarn_knightmate":  # the shipped lines are orthodox
+                    self.assertIn(move, first_moves)
+                    self.assertEqual(thinking, "")
 
 
 if __name__ == "__main__":

@@ -1,7 +1,11 @@
 """UCI mode: a scripted session per program, and games against a real UCI
 engine that referees every move."""
+import os
+import queue
 import random
+import re
 import subprocess
+import tempfile
 import time
 import unittest
 
@@ -49,9 +53,18 @@ class Session(unittest.TestCase):
         for name in PROGRAMS:
             out, rc = run(name, "uci\nisready\nquit\nd\n")
             self.assertEqual(rc, 0)
-            lines = out.split(tarn_e2e.PROMPT, 1)[1].splitlines()
+            # The prompt printed before "uci" is ended before the first reply.
+            self.assertIn(tarn_e2e.PROMPT + "\nid name", out)
+            lines = out.split(tarn_e2e.PROMPT + "\n", 1)[1].splitlines()
             expected = [f"id name {names[name]}", "id author The Tarn developers",
                         "option name OwnBook type check default true"]
+            if name != "tarn_lean":
+                # The default is the size of the table the program has always had.
+                hash_line = next(l for l in lines if l.startswith("option name Hash "))
+                self.assertRegex(hash_line, r"^option name Hash type spin default (\d+) min \1 max \1$")
+                expected += [hash_line, "option name Clear Hash type button"]
+            expected += ["option name Ponder type check default false",
+                         "option name Move Overhead type spin default 30 min 0 max 5000"]
             if name == "tarn_knightmate":
                 expected.append("option name UCI_Variant type combo default knightmate var knightmate")
             self.assertEqual(lines, expected + ["uciok", "readyok"])
@@ -111,7 +124,7 @@ class Session(unittest.TestCase):
             engine.until(lambda l: l == "readyok", timeout=5)
             engine.send("stop")
             seen = engine.until(lambda l: l.startswith("bestmove"), timeout=5)
-            self.assertRegex(seen[-1], r"^bestmove [a-h][1-8][a-h][1-8]$")
+            self.assertRegex(seen[-1], r"^bestmove [a-h][1-8][a-h][1-8]( ponder [a-h][1-8][a-h][1-8])?$")
             self.assertEqual(engine.close(), 0)
 
     def test_limits_end_the_search(self):
@@ -123,8 +136,129 @@ class Session(unittest.TestCase):
             engine.send("position startpos moves e2e4")
             engine.send(command)
             seen = engine.until(lambda l: l.startswith("bestmove"), timeout=30)
-            self.assertRegex(seen[-1], r"^bestmove [a-h][1-8][a-h][1-8]$", command)
+            self.assertRegex(seen[-1], BESTMOVE, command)
         self.assertEqual(engine.close(), 0)
+
+
+FINAL_INFO = re.compile(r"^info nodes \d+ time \d+ nps \d+$")
+BESTMOVE = re.compile(r"^bestmove [a-h][1-8][a-h][1-8][nbrq]?( ponder [a-h][1-8][a-h][1-8][nbrq]?)?$")
+
+
+def book_dir():
+    directory = tempfile.mkdtemp(prefix="tarn-uci-book-")
+    with open(os.path.join(directory, "book.txt"), "w") as f:
+        f.write("e2e4 e7e5 g1f3 b8c6 \nd2d4 d7d5 \n")
+    return directory
+
+
+def tarn_in(name, cwd):
+    engine = Engine([program(name)], cwd=cwd)
+    engine.send("uci")
+    engine.until(lambda l: l == "uciok")
+    return engine
+
+
+def quiet(engine, seconds):
+    """The lines printed within the given time; the program must not end."""
+    seen = []
+    deadline = time.monotonic() + seconds
+    while (left := deadline - time.monotonic()) > 0:
+        try:
+            line = engine.lines.get(timeout=left)
+        except queue.Empty:
+            break
+        if line is None:
+            raise EOFError("program ended")
+        seen.append(line)
+    return seen
+
+
+class SearchesThatWaitForTheGui(unittest.TestCase):
+    """"go infinite" and "go ponder" answer only after "stop" or "ponderhit",
+    search even where the book has a move, and every answer ends with the
+    search's totals and the move the engine expects in reply."""
+
+    def test_infinite_searches_in_a_book_position_until_stop(self):
+        for name in PROGRAMS:
+            with self.subTest(program=name):
+                engine = tarn_in(name, book_dir())
+                engine.send("position startpos", "go infinite depth 3")
+                seen = quiet(engine, 1.0)
+                self.assertTrue(any(l.startswith("info depth 3 score") for l in seen), seen)
+                self.assertFalse(any(l.startswith("bestmove") for l in seen), seen)
+                engine.send("stop")
+                seen = engine.until(lambda l: l.startswith("bestmove"))
+                self.assertRegex(seen[-2], FINAL_INFO)
+                self.assertRegex(seen[-1], BESTMOVE)
+                # A plain "go" in the same position still plays from the book:
+                # no search, so no totals.
+                engine.send("go depth 3")
+                seen = engine.until(lambda l: l.startswith("bestmove"))
+                self.assertEqual(len(seen), 1, seen)
+                self.assertIn(seen[0], ("bestmove e2e4", "bestmove d2d4"))
+                self.assertEqual(engine.close(), 0)
+
+    def test_ponder_answers_after_ponderhit_or_stop(self):
+        for name in PROGRAMS:
+            with self.subTest(program=name):
+                engine = tarn(name)
+                engine.send("setoption name Ponder value true",
+                            "position startpos moves e2e4 e7e5", "go ponder wtime 600 btime 600")
+                self.assertFalse(any(l.startswith("bestmove") for l in quiet(engine, 0.8)))
+                engine.send("ponderhit")
+                seen = engine.until(lambda l: l.startswith("bestmove"))
+                self.assertRegex(seen[-2], FINAL_INFO)
+                self.assertRegex(seen[-1], BESTMOVE)
+                # A ponder search that ends by itself still waits for the GUI.
+                engine.send("position startpos moves d2d4", "go ponder depth 2 wtime 600 btime 600")
+                self.assertFalse(any(l.startswith("bestmove") for l in quiet(engine, 0.8)))
+                engine.send("stop")
+                self.assertRegex(engine.until(lambda l: l.startswith("bestmove"))[-1], BESTMOVE)
+                engine.send("go ponder depth 2")
+                quiet(engine, 0.3)
+                engine.send("ponderhit")
+                self.assertRegex(engine.until(lambda l: l.startswith("bestmove"))[-1], BESTMOVE)
+                self.assertEqual(engine.close(), 0)
+
+    def test_bestmove_names_a_legal_reply_to_ponder_on(self):
+        engine = tarn("tarn")
+        engine.send("position fen 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "go depth 3")
+        self.assertEqual(engine.until(lambda l: l.startswith("bestmove"))[-1], "bestmove a1a8")
+        # Only one legal reply to the check.
+        engine.send("position fen 7k/8/8/8/8/8/8/KQ6 w - - 0 1", "go depth 4")
+        seen = engine.until(lambda l: l.startswith("bestmove"))
+        self.assertRegex(seen[-2], FINAL_INFO)
+        move = seen[-1].split()[1]
+        if " ponder " in seen[-1]:
+            engine.send(f"position fen 7k/8/8/8/8/8/8/KQ6 w - - 0 1 moves {move} "
+                        f"{seen[-1].split()[3]}", "go perft 1")
+            engine.until(lambda l: l.startswith("Nodes searched"))
+        self.assertEqual(engine.close(), 0)
+
+    def test_hash_options(self):
+        def nodes(engine, *setup):
+            engine.send(*setup, "position startpos moves e2e4", "go depth 5")
+            return engine.until(lambda l: l.startswith("bestmove"))[-2]
+
+        for name in ("tarn", "tarn_knightmate"):
+            with self.subTest(program=name):
+                first = tarn(name)
+                fresh = nodes(first, "setoption name OwnBook value false").split()[2]
+                self.assertEqual(first.close(), 0)
+                out, _ = run(name, "uci\nquit\n")
+                default = re.search(r"option name Hash type spin default (\d+)", out).group(1)
+                engine = tarn(name)
+                engine.send("setoption name OwnBook value false")
+                # The size is fixed: another is refused and changes nothing.
+                engine.send(f"setoption name Hash value {default}", "setoption name Hash value 1")
+                self.assertEqual(engine.until(lambda l: l.startswith("info string")),
+                                 [f"info string Hash is fixed at {default} MiB"])
+                # An emptied table searches exactly as at start-up.
+                nodes(engine)
+                self.assertEqual(nodes(engine, "setoption name Clear Hash").split()[2], fresh)
+                engine.send("setoption name Move Overhead value 100")
+                self.assertRegex(nodes(engine), FINAL_INFO)
+                self.assertEqual(engine.close(), 0)
 
 
 class RefereedGame(unittest.TestCase):

@@ -60,9 +60,13 @@ class XboardSession(unittest.TestCase):
 
     def test_unknown_words_and_illegal_moves_get_the_error_line(self):
         def test(x, name):
-            lines = ["protover 2", "level 40 5 0", "accepted", "ping 1", "Quit", "e2e5",
+            # Protocol 1: no "protover 2" came, so the words of protocol 2 are
+            # no commands; "protover 1" does not change that.
+            lines = ["protover 1", "level 40 5 0", "accepted", "ping 1", "setboard 8/8/8/8 w - -",
+                     "variant normal", "result 1-0", "hard", "playother", "Quit", "e2e5",
                      "e7e5 ", "e9e4", "new", "", "   ", "xboard", "otim 100", "z" * 3000]
-            words = ["protover", "level", "accepted", "ping", "Quit", "e2e5", "e7e5", "e9e4"]
+            words = ["protover", "level", "accepted", "ping", "setboard", "variant", "result",
+                     "hard", "playother", "Quit", "e2e5", "e7e5", "e9e4"]
             self.assertEqual(x.exchange("force", *lines),
                              [unknown_command(w) for w in words] + [unknown_command("z" * 3000)])
             # Only the first four characters (and a promotion letter) name the move.

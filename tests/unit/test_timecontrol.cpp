@@ -48,6 +48,31 @@ TEST_F(TimeControlTest, ClockBudget) {
             << c.time_left << " " << c.increment << " " << c.moves_to_go;
 }
 
+// The "Move Overhead" option moves the margin the clock budget keeps back.
+TEST_F(TimeControlTest, MoveOverheadIsKeptBack) {
+    move_overhead_ms = 200;
+    EXPECT_EQ(clock_budget(1000, 0, 1), 750);
+    MoveLimits limits;
+    limits.move_time = 500;
+    set_move_limits(limits);
+    EXPECT_EQ(time_limit_ms, 300);
+    move_overhead_ms = DEFAULT_MOVE_OVERHEAD_MS;
+    EXPECT_EQ(clock_budget(1000, 0, 1), 920);
+}
+
+// A ponder hit: the running search gets its budget counted from now.
+TEST_F(TimeControlTest, BudgetFromNowMovesTheStops) {
+    time_limit_ms = INFINITE_TIME_MS;
+    start_clock();
+    const int64_t before = get_ms();
+    budget_from_now(1000);
+    EXPECT_GE(stop_ms, before + 1000);
+    EXPECT_LE(stop_ms, get_ms() + 1000);
+    if constexpr (HAS_SOFT_TIME) {
+        EXPECT_EQ(soft_stop_ms - stop_ms, -200);
+    }
+}
+
 TEST_F(TimeControlTest, ClockShareIsAThirtiethOfTheCentiseconds) {
     const int cases[][2] = {{0, 0}, {29, 9}, {3000, 1000}, {MAX_CLOCK_CENTISECONDS, 71582788}};
     for (const auto& c : cases) EXPECT_EQ(clock_share_ms(c[0]), c[1]) << c[0];

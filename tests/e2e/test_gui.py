@@ -1,0 +1,86 @@
+"""Games under a real graphical interface: xboard (without its windows, on a
+virtual X display) plays each program against fairymax, the way a user sets
+it up. Every game must end without a forfeit and with the engine's own name
+in the saved PGN."""
+import os
+import re
+import subprocess
+import tempfile
+import unittest
+
+import tarn_e2e
+from tarn_e2e import program
+
+GAME_TIMEOUT = 600  # seconds; generous for a loaded machine
+# Few moves at a fast clock: xboard calls the game a draw after this many.
+MAX_MOVES = 12
+# Words of xboard's closing comment when a game was not played to its end.
+FORFEIT = re.compile(r"illegal|forfeit|time|exit|crash|disconnect|error", re.IGNORECASE)
+SET_UP_FEN = "r3k2r/ppp2ppp/2n1bn2/3pp3/3PP3/2N1BN2/PPP2PPP/R3K2R w KQkq - 0 1"
+
+
+def play_match(engine_args, extra_args, workdir):
+    """One game of the engine (White) against fairymax; returns the PGN and
+    xboard's log of the engine's side."""
+    for tool in ("xvfb-run", "xauth", "xboard", "fairymax"):
+        tarn_e2e.require_tool(tool)
+    if "-fUCI" in engine_args:
+        tarn_e2e.require_tool("polyglot")
+    pgn = os.path.join(workdir, "game.pgn")
+    log = os.path.join(workdir, "xboard.log")
+    argv = ["xvfb-run", "-a", "xboard", "-noGUI", "-popupExitMessage", "false",
+            "-fd", workdir, "-sd", workdir, "-scp", "fairymax",
+            "-matchMode", "true", "-matchGames", "1", "-tc", "0:10", "-inc", "0",
+            "-adjudicateDrawMoves", str(MAX_MOVES), "-saveGameFile", pgn,
+            "-debug", "-nameOfDebugFile", log] + engine_args + extra_args
+    # A home of its own keeps xboard's and polyglot's settings files out of
+    # the user's.
+    env = dict(os.environ, HOME=workdir)
+    subprocess.run(argv, cwd=workdir, env=env, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL, timeout=GAME_TIMEOUT)
+    with open(pgn) as f, open(log, errors="replace") as g:
+        return f.read(), g.read()
+
+
+class GuiGames(unittest.TestCase):
+    def game(self, name, engine_args, extra_args=()):
+        workdir = tempfile.mkdtemp(prefix="tarn-gui-")
+        pgn, log = play_match(["-fcp", program(name)] + engine_args, list(extra_args), workdir)
+        return pgn, log
+
+    def assert_finished_game(self, pgn, log, engine_name):
+        self.assertIn(f'[White "{engine_name}"]', pgn, log[-3000:])
+        self.assertRegex(pgn, r'\[Result "(1-0|0-1|1/2-1/2)"\]')
+        closing = re.findall(r"\{([^{}]*)\}\s*(?:1-0|0-1|1/2-1/2)\s*$", pgn)
+        self.assertTrue(closing, pgn)
+        self.assertNotRegex(closing[-1], FORFEIT, pgn)
+        self.assertRegex(pgn, r"\n1\. \S+", "the engine played no move")
+
+    def test_protocol2_game_from_a_set_up_position(self):
+        workdir = tempfile.mkdtemp(prefix="tarn-gui-")
+        fen = os.path.join(workdir, "start.fen")
+        with open(fen, "w") as f:
+            f.write(SET_UP_FEN + "\n")
+        # The engine ponders ("hard") on the opponent's time.
+        pgn, log = play_match(["-fcp", program("tarn")],
+                              ["-loadPositionFile", fen, "-ponderNextMove", "true"], workdir)
+        self.assert_finished_game(pgn, log, "Tarn 1.1.02")
+        self.assertIn(f'[FEN "{SET_UP_FEN}"]', pgn)
+        # The position reached the engine by "setboard", after the features.
+        self.assertIn(">first : setboard " + SET_UP_FEN.split(" 0 1")[0], log)
+        self.assertNotIn("<first : Error", log)
+        self.assertIn(">first : hard", log)
+
+    def test_knightmate_game(self):
+        pgn, log = self.game("tarn_knightmate", [], ["-variant", "knightmate"])
+        self.assert_finished_game(pgn, log, "Tarn for Knightmate 1.1.06a")
+        self.assertIn('[Variant "knightmate"]', pgn)
+        self.assertNotIn("<first : Error", log)
+
+    def test_uci_game_through_polyglot(self):
+        pgn, log = self.game("tarn", ["-fUCI"], [])
+        self.assert_finished_game(pgn, log, "Tarn 1.1.02")
+
+
+if __name__ == "__main__":
+    tarn_e2e.main()
