@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include "search/search.h"
 
@@ -10,8 +11,13 @@ namespace {
 
 char scratch[] = "/tmp/tarn-fuzz-XXXXXX";
 
+// Where every file that an input makes the program write ("pgn FILE")
+// ends up, whatever name the input gave.
+std::string output_path() { return std::string(scratch) + "/output"; }
+
 void remove_scratch() {
     unlink(book_path().c_str());
+    unlink(output_path().c_str());
     rmdir(scratch);
 }
 
@@ -76,4 +82,13 @@ extern "C" void __wrap__Z9open_bookv() {
     FUZZ_CHECK(fchdir(cwd) == 0);
     close(cwd);
     std::srand(1);
+}
+
+// Files opened for writing outside the scratch directory go to one file in
+// it: an input may name any path, and the fuzzers must not write elsewhere.
+extern "C" std::FILE* __real_fopen(const char* path, const char* mode);
+extern "C" std::FILE* __wrap_fopen(const char* path, const char* mode) {
+    const bool writes = std::strpbrk(mode, "wa+") != nullptr;
+    const bool in_scratch = std::strncmp(path, scratch, std::strlen(scratch)) == 0;
+    return __real_fopen(writes && !in_scratch ? output_path().c_str() : path, mode);
 }

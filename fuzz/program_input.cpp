@@ -6,7 +6,7 @@
 #include "board/board.h"
 
 // src/frontend/main.cpp, compiled into these fuzzers under this name.
-int tarn_program_main();
+int tarn_program_main(int argc, char** argv);
 
 void run_program(const char* prefix, const uint8_t* data, size_t size) {
     static std::string input;
@@ -20,7 +20,9 @@ void run_program(const char* prefix, const uint8_t* data, size_t size) {
     sigaction(SIGINT, nullptr, &fuzzer_handler);
     FILE* const saved = stdin;
     stdin = in;
-    FUZZ_CHECK(tarn_program_main() == 0);
+    char program_name[] = "tarn";
+    char* argv[] = {program_name, nullptr};
+    FUZZ_CHECK(tarn_program_main(1, argv) == 0);
     stdin = saved;
     std::fclose(in);
     sigaction(SIGINT, &fuzzer_handler, nullptr);

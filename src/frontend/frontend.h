@@ -8,6 +8,20 @@
 
 void show_board();
 
+// Standard algebraic notation (Nf3, exd5, O-O, e8=Q), with the letters of
+// piece_letters (in the knightmate program "K" is the royal piece and "N"
+// the commoner). san_to_move returns the index in the ply-0 list of the one
+// legal move the text names, or -1 when it names none or several; marks
+// "+ # ! ?" at its end are ignored. move_to_san writes a legal move of the
+// ply-0 list, check or mate mark included.
+int san_to_move(const char* text);
+std::string move_to_san(Move m);
+// A move typed at the console: coordinate notation, else SAN.
+int console_text_to_move(const char* text);
+
+// The result line of the current position ("1-0 {White mates}" and the
+// others, without line end), or nullptr while the game goes on.
+const char* game_result();
 // Prints a result line when the game has ended.
 void check_result();
 // The list of moves of the game's current position, at ply 0.
@@ -55,3 +69,18 @@ void xboard_poll();
 // blocking when the search polls, and each iteration is reported.
 void uci_poll();
 void uci_report_iteration(int depth, int score);
+
+// The game so far as PGN: the seven standard tags (SetUp and FEN after a
+// set-up position, Variant in the knightmate program), the moves in SAN and
+// the result of the final position. pgn_command prints it, or writes it to
+// the named file (blanks around the name ignored).
+std::string game_pgn();
+void pgn_command(const std::string& file_name);
+
+// The command line. handle_arguments answers --help and --version and
+// refuses unknown options, returning the exit status when the program is
+// to end at once, or -1. Console commands given as arguments become the
+// console's input (console_input), read without prompts.
+int handle_arguments(int argc, char** argv);
+std::FILE* console_input();
+extern bool console_prompt;

@@ -75,7 +75,7 @@ void engine_move(int& engine_side) {
 }
 
 void user_move(const std::string& word) {
-    const int index = text_to_move(word.c_str());
+    const int index = console_text_to_move(word.c_str());
     if (index >= 0 && board.hply >= GAME_CAPACITY) {
         std::printf("%s", HISTORY_FULL);
         return;
@@ -109,7 +109,7 @@ void console_loop(Input& in) {
             engine_move(engine_side);
             continue;
         }
-        std::printf("TARN> ");
+        if (console_prompt) std::printf("TARN> ");
         std::fflush(stdout);
         if (!in.read_word(word)) return;
         int n = 0;
@@ -167,6 +167,8 @@ void console_loop(Input& in) {
             std::printf("\n");
         } else if (word == "perft") {
             run_perft(in);
+        } else if (word == "pgn") {
+            pgn_command(in.rest_of_line());
         } else {
             user_move(word);
         }
@@ -175,7 +177,8 @@ void console_loop(Input& in) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (const int status = handle_arguments(argc, argv); status >= 0) return status;
     print_banner();
     init_closeness();
     init_keys();
@@ -184,7 +187,7 @@ int main() {
     generate_moves();
     time_limit_ms = DEFAULT_TIME_LIMIT_MS;
     depth_limit = 4;
-    Input in(stdin);
+    Input in(console_input());
     console_loop(in);
     close_book();
     return 0;

@@ -17,17 +17,19 @@ bool side_has_legal_move() {
 
 }  // namespace
 
-void check_result() {
+const char* game_result() {
     if (!side_has_legal_move()) {
         if (in_check(board.side))
-            std::printf(board.side == WHITE ? "0-1 {Black mates}\n" : "1-0 {White mates}\n");
-        else
-            std::printf("1/2-1/2 {Stalemate}\n");
-    } else if (repetition_count() == 3) {
-        std::printf("1/2-1/2 {Draw by repetition}\n");
-    } else if (board.fifty >= 100) {
-        std::printf("1/2-1/2 {Draw by fifty move rule}\n");
+            return board.side == WHITE ? "0-1 {Black mates}" : "1-0 {White mates}";
+        return "1/2-1/2 {Stalemate}";
     }
+    if (repetition_count() == 3) return "1/2-1/2 {Draw by repetition}";
+    if (board.fifty >= 100) return "1/2-1/2 {Draw by fifty move rule}";
+    return nullptr;
+}
+
+void check_result() {
+    if (const char* result = game_result()) std::printf("%s\n", result);
 }
 
 void new_position_list() {

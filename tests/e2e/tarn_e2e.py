@@ -45,6 +45,14 @@ def run(name, script, cwd=None, timeout=120):
     return proc.stdout, proc.returncode
 
 
+def run_with_arguments(name, arguments, script="", timeout=120):
+    """Runs a program with command-line arguments, in an empty directory.
+    Returns (stdout, stderr, rc)."""
+    proc = subprocess.run([program(name), *arguments], input=script, capture_output=True,
+                          text=True, cwd=_EMPTY_DIR, timeout=timeout)
+    return proc.stdout, proc.stderr, proc.returncode
+
+
 class Process:
     """A program started with pipes. Its output is read line by line in the
     background, so that a test can wait for a line with a time limit."""

@@ -1,0 +1,323 @@
+"""An independent reader of PGN games for the tests: its own board, move
+rules (orthodox and Knightmate) and SAN, written from the rules of chess and
+the PGN standard, sharing nothing with the engine.
+
+read_game(text) checks every move of the movetext: the SAN must name exactly
+one legal move and be written as the standard writes it (minimal
+disambiguation, "x" for captures, "=Q" for promotions, "+" or "#" exactly
+when the move checks or mates). It returns the tags, the moves in coordinate
+notation and the result token, and checks that the result agrees with the
+final position.
+"""
+import re
+
+START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"
+FILES = "abcdefgh"
+KNIGHT_JUMPS = [(1, 2), (2, 1), (2, -1), (1, -2), (-1, -2), (-2, -1), (-2, 1), (-1, 2)]
+KING_STEPS = [(1, 0), (1, 1), (0, 1), (-1, 1), (-1, 0), (-1, -1), (0, -1), (1, -1)]
+DIAGONALS = [(1, 1), (1, -1), (-1, 1), (-1, -1)]
+STRAIGHTS = [(1, 0), (-1, 0), (0, 1), (0, -1)]
+
+
+class PgnError(AssertionError):
+    pass
+
+
+def name(square):
+    return FILES[square[0]] + str(square[1] + 1)
+
+
+def parse_square(text):
+    return (FILES.index(text[0]), int(text[1]) - 1)
+
+
+def on_board(f, r):
+    return 0 <= f < 8 and 0 <= r < 8
+
+
+class Position:
+    """Squares are (file, rank) pairs from 0; pieces are FEN letters."""
+
+    def __init__(self, fen, knightmate):
+        fields = fen.split()
+        self.knightmate = knightmate
+        self.squares = {}
+        for row, text in enumerate(fields[0].split("/")):
+            f = 0
+            for ch in text:
+                if ch.isdigit():
+                    f += int(ch)
+                else:
+                    self.squares[(f, 7 - row)] = ch
+                    f += 1
+        self.white = fields[1] == "w"
+        self.castling = set(fields[2]) - {"-"}
+        self.ep = None if fields[3] == "-" else parse_square(fields[3])
+        self.halfmoves = int(fields[4]) if len(fields) > 4 else 0
+        self.fullmove = int(fields[5]) if len(fields) > 5 else 1
+
+    def copy(self):
+        other = Position.__new__(Position)
+        other.__dict__ = dict(self.__dict__)
+        other.squares = dict(self.squares)
+        other.castling = set(self.castling)
+        return other
+
+    def key(self):
+        return (tuple(sorted(self.squares.items())), self.white, tuple(sorted(self.castling)),
+                self.ep)
+
+    # Move rules.
+    def steps(self, kind):
+        """Leaps of a one-step piece kind ("K" or "N"), after the variant."""
+        if self.knightmate:
+            return KNIGHT_JUMPS if kind == "K" else KING_STEPS
+        return KING_STEPS if kind == "K" else KNIGHT_JUMPS
+
+    def own(self, piece, white):
+        return piece is not None and piece.isupper() == white
+
+    def attacks(self, square, by_white):
+        for (f, r), piece in self.squares.items():
+            if not self.own(piece, by_white):
+                continue
+            kind = piece.upper()
+            df, dr = square[0] - f, square[1] - r
+            if kind == "P":
+                if dr == (1 if by_white else -1) and abs(df) == 1:
+                    return True
+            elif kind in "KN":
+                if (df, dr) in self.steps(kind):
+                    return True
+            else:
+                lines = {"B": DIAGONALS, "R": STRAIGHTS, "Q": DIAGONALS + STRAIGHTS}[kind]
+                for sf, sr in lines:
+                    x, y = f + sf, r + sr
+                    while on_board(x, y):
+                        if (x, y) == square:
+                            return True
+                        if (x, y) in self.squares:
+                            break
+                        x, y = x + sf, y + sr
+        return False
+
+    def royal(self, white):
+        for square, piece in self.squares.items():
+            if piece == ("K" if white else "k"):
+                return square
+        raise PgnError("no royal piece")
+
+    def in_check(self, white):
+        return self.attacks(self.royal(white), not white)
+
+    def pseudo_moves(self):
+        """(from, to, promotion, castle) tuples of the side to move."""
+        white = self.white
+        for (f, r), piece in list(self.squares.items()):
+            if not self.own(piece, white):
+                continue
+            kind = piece.upper()
+            if kind == "P":
+                yield from self.pawn_moves((f, r), white)
+                continue
+            if kind in "KN":
+                targets = [(f + sf, r + sr) for sf, sr in self.steps(kind)]
+            else:
+                targets = []
+                lines = {"B": DIAGONALS, "R": STRAIGHTS, "Q": DIAGONALS + STRAIGHTS}[kind]
+                for sf, sr in lines:
+                    x, y = f + sf, r + sr
+                    while on_board(x, y):
+                        targets.append((x, y))
+                        if (x, y) in self.squares:
+                            break
+                        x, y = x + sf, y + sr
+            for to in targets:
+                if on_board(*to) and not self.own(self.squares.get(to), white):
+                    yield ((f, r), to, None, False)
+            if kind == "K":
+                yield from self.castlings(white)
+
+    def pawn_moves(self, square, white):
+        f, r = square
+        step = 1 if white else -1
+        last = 7 if white else 0
+        promotions = ["N", "B", "R", "Q"]
+        targets = []
+        if (f, r + step) not in self.squares:
+            targets.append((f, r + step))
+            if r == (1 if white else 6) and (f, r + 2 * step) not in self.squares:
+                targets.append((f, r + 2 * step))
+        for df in (-1, 1):
+            to = (f + df, r + step)
+            if on_board(*to) and (self.own(self.squares.get(to), not white) or to == self.ep):
+                targets.append(to)
+        for to in targets:
+            for promotion in promotions if to[1] == last else [None]:
+                yield (square, to, promotion, False)
+
+    def castlings(self, white):
+        rank = 0 if white else 7
+        king = "K" if white else "k"
+        if self.squares.get((4, rank)) != king or self.in_check(white):
+            return
+        rook = "R" if white else "r"
+        for right, rook_file, empty, safe in (("K", 7, [5, 6], [5, 6]),
+                                              ("Q", 0, [1, 2, 3], [3, 2])):
+            right = right if white else right.lower()
+            if right not in self.castling or self.squares.get((rook_file, rank)) != rook:
+                continue
+            if any((x, rank) in self.squares for x in empty):
+                continue
+            if any(self.attacks((x, rank), not white) for x in safe):
+                continue
+            yield ((4, rank), (6 if rook_file == 7 else 2, rank), None, True)
+
+    def play(self, move):
+        """The position after a pseudo-legal move."""
+        frm, to, promotion, castle = move
+        after = self.copy()
+        piece = after.squares.pop(frm)
+        captured = after.squares.get(to)
+        if piece.upper() == "P" and to == self.ep:
+            captured = after.squares.pop((to[0], frm[1]))
+        after.squares[to] = (promotion if self.white else promotion.lower()) if promotion else piece
+        if castle:
+            rank = frm[1]
+            rook_from, rook_to = ((7, rank), (5, rank)) if to[0] == 6 else ((0, rank), (3, rank))
+            after.squares[rook_to] = after.squares.pop(rook_from)
+        after.ep = None
+        if piece.upper() == "P" and abs(to[1] - frm[1]) == 2:
+            after.ep = (frm[0], (frm[1] + to[1]) // 2)
+        for square, rights in (((4, 0), "KQ"), ((7, 0), "K"), ((0, 0), "Q"),
+                               ((4, 7), "kq"), ((7, 7), "k"), ((0, 7), "q")):
+            if square in (frm, to):
+                after.castling -= set(rights)
+        after.halfmoves = 0 if piece.upper() == "P" or captured else self.halfmoves + 1
+        if not self.white:
+            after.fullmove += 1
+        after.white = not self.white
+        return after
+
+    def legal_moves(self):
+        return [m for m in self.pseudo_moves() if not self.play(m).in_check(self.white)]
+
+    # SAN.
+    def is_capture(self, move):
+        frm, to = move[0], move[1]
+        return to in self.squares or (self.squares[frm].upper() == "P" and to == self.ep)
+
+    def san(self, move, legal):
+        frm, to, promotion, castle = move
+        kind = self.squares[frm].upper()
+        if castle:
+            text = "O-O" if to[0] == 6 else "O-O-O"
+        elif kind == "P":
+            text = (FILES[frm[0]] + "x" if self.is_capture(move) else "") + name(to)
+            text += "=" + promotion if promotion else ""
+        else:
+            rivals = [m[0] for m in legal if m[1] == to and m[0] != frm and not m[3]
+                      and self.squares[m[0]].upper() == kind]
+            hint = ""
+            if rivals:
+                if all(s[0] != frm[0] for s in rivals):
+                    hint = FILES[frm[0]]
+                elif all(s[1] != frm[1] for s in rivals):
+                    hint = str(frm[1] + 1)
+                else:
+                    hint = name(frm)
+            text = kind + hint + ("x" if self.is_capture(move) else "") + name(to)
+        after = self.play(move)
+        if after.in_check(after.white):
+            text += "#" if not after.legal_moves() else "+"
+        return text
+
+    def find_san(self, text):
+        """The one legal move whose SAN is the text (check marks included)."""
+        legal = self.legal_moves()
+        found = [m for m in legal if self.san(m, legal) == text]
+        if len(found) != 1:
+            raise PgnError(f"{text!r} names {len(found)} legal moves in {self.key()}; "
+                           f"legal: {sorted(self.san(m, legal) for m in legal)}")
+        return found[0]
+
+
+def coordinate(move):
+    frm, to, promotion, _ = move
+    return name(frm) + name(to) + (promotion.lower() if promotion else "")
+
+
+TAG = re.compile(r'^\[(\w+) "((?:[^"\\]|\\.)*)"\]$')
+TOKEN = re.compile(r"\{[^}]*\}|\d+\.(?:\.\.)?|1-0|0-1|1/2-1/2|\*|\S+")
+RESULTS = ("1-0", "0-1", "1/2-1/2", "*")
+SEVEN_TAGS = ["Event", "Site", "Date", "Round", "White", "Black", "Result"]
+
+
+def read_game(text):
+    """Reads one game; returns (tags, coordinate moves, result, final position)."""
+    lines = text.split("\n")
+    tags = {}
+    order = []
+    i = 0
+    while i < len(lines) and lines[i].startswith("["):
+        match = TAG.match(lines[i])
+        if not match:
+            raise PgnError(f"bad tag line {lines[i]!r}")
+        tags[match.group(1)] = re.sub(r"\\(.)", r"\1", match.group(2))
+        order.append(match.group(1))
+        i += 1
+    if order[:7] != SEVEN_TAGS:
+        raise PgnError(f"the seven tags do not open the game: {order}")
+    if i >= len(lines) or lines[i] != "":
+        raise PgnError("no blank line after the tags")
+    movetext = "\n".join(lines[i + 1:])
+    if any(len(line) > 255 for line in lines):
+        raise PgnError("line longer than 255 characters")
+    knightmate = tags.get("Variant", "").lower() == "knightmate"
+    fen = tags["FEN"] if tags.get("SetUp") == "1" else START_FEN
+    position = Position(fen, knightmate)
+    moves, seen = [], [position.key()]
+    expected_number = position.fullmove
+    result = None
+    for token in TOKEN.findall(movetext):
+        if result is not None:
+            raise PgnError(f"{token!r} after the result")
+        if token.startswith("{"):
+            continue
+        if token in RESULTS:
+            result = token
+            continue
+        if token[0].isdigit():
+            number = int(token.rstrip("."))
+            dots = "..." if token.endswith("...") else "."
+            if number != expected_number or (dots == "...") == position.white:
+                raise PgnError(f"move number {token!r} where {expected_number} was due")
+            continue
+        move = position.find_san(token)
+        moves.append(coordinate(move))
+        position = position.play(move)
+        if position.white:
+            expected_number += 1
+        seen.append(position.key())
+    if result is None:
+        raise PgnError("no result at the end of the movetext")
+    if result != tags["Result"]:
+        raise PgnError(f"result {result} but tag {tags['Result']}")
+    check_result(position, result, seen)
+    return tags, moves, result, position
+
+
+def check_result(position, result, seen):
+    """The result agrees with the final position: mate, stalemate, repetition
+    or fifty moves, else the game is unfinished."""
+    no_moves = not position.legal_moves()
+    mated = no_moves and position.in_check(position.white)
+    if result == "1-0" and not (mated and not position.white):
+        raise PgnError("1-0 without Black mated")
+    if result == "0-1" and not (mated and position.white):
+        raise PgnError("0-1 without White mated")
+    drawn = (no_moves and not mated) or seen.count(seen[-1]) >= 4 or position.halfmoves >= 100
+    if result == "1/2-1/2" and not drawn:
+        raise PgnError("1/2-1/2 in a position that is no draw")
+    if result == "*" and no_moves:
+        raise PgnError("* after the game has ended")
