@@ -16,18 +16,6 @@ constexpr int KEEP_RUNNING = -1;
 // The commands of the command line, one line each, read by the console.
 std::string argument_commands;
 
-// The banner's name and version lines.
-void print_version() {
-    if constexpr (KNIGHTMATE) {
-        std::printf("Tarn for Knightmate (TARN KNIGHTMATE)\n");
-        std::printf("for chess variant KNIGHTMATE Version 1.1.06a, released 2008-05-14\n");
-    } else if constexpr (LEAN) {
-        std::printf("Tarn (TARN)\nVersion 1.0.01, released 2008-04-01\n");
-    } else {
-        std::printf("Tarn (TARN)\nVersion 1.1.02, released 2008-05-01\n");
-    }
-}
-
 void print_usage(const char* program) {
     std::printf(
         "Usage: %s [--help | --version | COMMAND...]\n"

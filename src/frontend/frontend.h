@@ -48,7 +48,9 @@ uint64_t print_perft_divide(int depth);
 bool is_legal_game_move(Move m);
 Move legal_reply(Move first, Move reply);
 
-// The name and version GUIs show, and the XBoard name of the variant played.
+// The name and version lines of the banner (and of --version); the name and
+// version GUIs show, and the XBoard name of the variant played.
+void print_version();
 const char* engine_name();
 const char* variant_name();
 

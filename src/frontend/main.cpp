@@ -9,17 +9,7 @@ namespace {
 
 void print_banner() {
     std::printf("\n");
-    if constexpr (KNIGHTMATE) {
-        std::printf("Tarn for Knightmate (TARN KNIGHTMATE)\n");
-        std::printf("for chess variant KNIGHTMATE ");
-        std::printf("Version 1.1.06a, released 2008-05-14\n");
-    } else if constexpr (LEAN) {
-        std::printf("Tarn (TARN)\n");
-        std::printf("Version 1.0.01, released 2008-04-01\n");
-    } else {
-        std::printf("Tarn (TARN)\n");
-        std::printf("Version 1.1.02, released 2008-05-01\n");
-    }
+    print_version();
     std::printf("\n");
     std::printf("\"help\" displays a list of commands.\n");
     std::printf("\n");
