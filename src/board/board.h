@@ -192,7 +192,7 @@ extern bool mann_letters;
 // Leaf count of the legal move tree below the current position.
 uint64_t perft(int depth);
 
-// Large tables (transposition table, pawn table, evaluation cache) start on
+// Large tables (transposition table, pawn table) start on
 // a huge-page boundary, so that the system may back them with 2 MiB pages:
 // far fewer page faults when first touched and fewer TLB misses on their
 // random probes.

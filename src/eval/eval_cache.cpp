@@ -18,10 +18,11 @@ struct alignas(64) EvalCacheEntry {
     uint8_t side;
 };
 static_assert(sizeof(EvalCacheEntry) == 64);
-constexpr int EVAL_CACHE_SIZE = 1 << 17;
-alignas(HUGE_PAGE_BYTES) EvalCacheEntry eval_cache[HAS_EVAL_CACHE ? EVAL_CACHE_SIZE : 1];
-// Zero until first touched: the advice comes before any write.
-[[maybe_unused]] const bool eval_cache_advised = advise_huge_pages(eval_cache, sizeof eval_cache);
+// Half a MiB: the cache is probed at random at nearly every node, so it must
+// stay in the processor's second-level cache. Eight MiB answered 2 % more
+// evaluations but made a long search a third slower, waiting on memory.
+constexpr int EVAL_CACHE_SIZE = 1 << 13;
+EvalCacheEntry eval_cache[HAS_EVAL_CACHE ? EVAL_CACHE_SIZE : 1];
 
 EvalCacheEntry& eval_cache_entry(int32_t key) {
     return eval_cache[static_cast<uint32_t>(key) & (EVAL_CACHE_SIZE - 1)];
