@@ -162,8 +162,10 @@ void generate_captures();
 // depth of every move that raised alpha, and the generator reads it.
 extern int history_table[64][64];
 
-// Making and taking back. in_quiesce: the lean program keeps no key in a
-// quiescence line; the others fetch no transposition-table slot for it.
+// Making and taking back. in_quiesce: the new position is searched by the
+// quiescence search, which reads neither the key nor the castling rights
+// (the lean program keeps neither up to date there) and probes no
+// transposition table (the others fetch no slot for it).
 int make_move(Move m, bool in_quiesce = false);
 void take_back();
 void flip_side();

@@ -107,7 +107,7 @@ int search(int alpha, int beta, int depth, bool null_ok, bool pv_node) {
         // whether it is legal or not; once a legal move and a best move are
         // known, making it would change nothing.
         if (futile && legal && !may_give_check(m)) continue;
-        if (!make_move(m)) continue;
+        if (!make_move(m, depth == 1)) continue;   // depth 1: the reply is a quiescence node
         legal = true;
         if (best == 0) best = m;
         int score;
