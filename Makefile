@@ -13,6 +13,9 @@ BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 TRAIN_BUILD ?= build-train
 PGO ?= 1
+# The processor the programs are compiled for: "auto" is the one building
+# them (up to x86-64-v3), "portable" any x86-64 (see CMakeLists.txt).
+ARCH ?= auto
 PROGRAMS = tarn tarn_knightmate tarn_lean
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 SOURCES := $(wildcard src/*.h src/*/*.h src/*/*.cpp) CMakeLists.txt
@@ -34,7 +37,7 @@ else
 PGO_OPTIONS = -DTARN_PGO=OFF
 trained =
 endif
-CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(PGO_OPTIONS)
+CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DTARN_ARCH=$(ARCH) $(PGO_OPTIONS)
 
 # The trainings and builds share build directories: one recipe at a time.
 .NOTPARALLEL:
@@ -65,7 +68,7 @@ install: programs
 # first (the counts would add up), and the optimised build's objects of
 # that program afterwards, so that they are compiled from the new one.
 $(TRAIN_BUILD)/trained-%: $(SOURCES)
-	cmake -S . -B $(TRAIN_BUILD) -DCMAKE_BUILD_TYPE=Release -DTARN_TESTS=OFF -DTARN_PGO=generate -DTARN_PGO_DIR=$(PGO_DATA)
+	cmake -S . -B $(TRAIN_BUILD) -DCMAKE_BUILD_TYPE=Release -DTARN_ARCH=$(ARCH) -DTARN_TESTS=OFF -DTARN_PGO=generate -DTARN_PGO_DIR=$(PGO_DATA)
 	cmake --build $(TRAIN_BUILD) -j $(JOBS) --target $*
 	rm -f $(PGO_DATA)/*#$*_core.dir#* $(PGO_DATA)/*#$*.dir#*
 	dir=$$(mktemp -d) && (cd $$dir && printf '$(TRAINING_SCRIPT)' | $(CURDIR)/$(TRAIN_BUILD)/$* > /dev/null); \

@@ -11,12 +11,17 @@ inline constexpr Bitboard square_bit(int sq) { return Bitboard{1} << sq; }
 inline int lowest_square(Bitboard b) { return __builtin_ctzll(b); }
 inline int highest_square(Bitboard b) { return 63 ^ __builtin_clzll(b); }   // one bsr
 
-// Bit count without the popcnt instruction, which baseline x86-64 lacks.
+// Bit count: one instruction where the build targets a processor that has
+// it, otherwise by adding up bit fields (baseline x86-64 lacks popcnt).
 inline int count_squares(Bitboard b) {
+#if defined(__POPCNT__)
+    return __builtin_popcountll(b);
+#else
     b = b - ((b >> 1) & 0x5555555555555555ULL);
     b = (b & 0x3333333333333333ULL) + ((b >> 2) & 0x3333333333333333ULL);
     b = (b + (b >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
     return static_cast<int>((b * 0x0101010101010101ULL) >> 56);
+#endif
 }
 
 inline constexpr Bitboard FILE_A = 0x0101010101010101ULL;
