@@ -1,5 +1,6 @@
 // Evaluation: static score of the position, its terms and reports.
 #pragma once
+#include <array>
 #include <cstdint>
 #include "../board/board.h"
 #include "../board/tables.h"
@@ -30,11 +31,10 @@ inline bool no_pawn_of(int c, int slot) {
     return rear_pawn_row[c][slot] == (c == WHITE ? NO_WHITE_PAWN_ROW : NO_BLACK_PAWN_ROW);
 }
 
-// Closeness tables, filled once by init_closeness.
-extern int closeness[64][64];
-extern int closeness_queen[64][64];   // knightmate only
-extern int closeness_half[64][64];    // knightmate only
-extern int closeness_bishop[64][64];  // knightmate only
+// Closeness to the enemy king on e of a piece of code p (knight to queen),
+// by the piece's square: the tropism of one piece.
+using ClosenessRow = std::array<int8_t, 64>;
+const ClosenessRow& closeness_to_king(int p, int e);
 void init_closeness();
 
 // Pawn hash table.
@@ -100,6 +100,13 @@ void evaluate_mobility();
 int knight_mobility(int c, int sq);
 int commoner_mobility(int c, int sq);
 int slider_mobility(int c, int p, int sq);
+// Squares where a knight (bishop) may be trapped: elsewhere no penalty.
+inline constexpr Bitboard KNIGHT_TRAP_SQUARES =
+    square_bit(0) | square_bit(7) | square_bit(8) | square_bit(15) |      // a8 h8 a7 h7
+    square_bit(48) | square_bit(55) | square_bit(56) | square_bit(63);    // a2 h2 a1 h1
+inline constexpr Bitboard BISHOP_TRAP_SQUARES =
+    square_bit(8) | square_bit(15) | square_bit(16) | square_bit(23) |    // a7 h7 a6 h6
+    square_bit(40) | square_bit(47) | square_bit(48) | square_bit(55);    // a3 h3 a2 h2
 int trapped_knight_penalty(int c, int sq);
 int trapped_bishop_penalty(int c, int sq);
 int open_file_bonus(int c, int sq);

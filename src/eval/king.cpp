@@ -6,11 +6,6 @@
 #include <initializer_list>
 #include "eval.h"
 
-int closeness[64][64];
-int closeness_queen[64][64];
-int closeness_half[64][64];
-int closeness_bishop[64][64];
-
 namespace {
 
 constexpr int B1 = 57, C1 = 58, F1 = 61, G1 = 62;
@@ -51,16 +46,48 @@ constexpr ShieldTable shield_table(int (*score)(int, int)) {
 constexpr ShieldTable SHIELD_WHITE = shield_table(shield_file_score_white);
 constexpr ShieldTable SHIELD_BLACK = shield_table(shield_file_score_black);
 
-// Bonus for two squares on the same or a nearby diagonal (knightmate bishops).
-int diagonal_bonus(int a, int b) {
-    static constexpr int BY_GAP[3] = {5, 4, 2};
-    const int gaps[2] = {std::abs((row_of(a) + file_of(a)) - (row_of(b) + file_of(b))),
-                         std::abs((row_of(a) - file_of(a)) - (row_of(b) - file_of(b)))};
+// Closeness of a piece of code p to the enemy king, by king square and
+// piece square: one row of 64 per king square, so one evaluation reads one
+// cache line per piece kind.
+using ClosenessRows = std::array<std::array<ClosenessRow, 64>, QUEEN + 1>;
+
+constexpr int manhattan_closeness(int a, int b) {
+    const int files = file_of(a) > file_of(b) ? file_of(a) - file_of(b) : file_of(b) - file_of(a);
+    const int rows = row_of(a) > row_of(b) ? row_of(a) - row_of(b) : row_of(b) - row_of(a);
+    return 14 - files - rows;
+}
+
+// Knightmate bishops also earn for sharing or nearly sharing a diagonal.
+constexpr int diagonal_closeness(int a, int b) {
+    constexpr int BY_GAP[3] = {5, 4, 2};
+    const int sums = (row_of(a) + file_of(a)) - (row_of(b) + file_of(b));
+    const int diffs = (row_of(a) - file_of(a)) - (row_of(b) - file_of(b));
     int bonus = 0;
-    for (int gap : gaps)
+    for (int gap : {sums < 0 ? -sums : sums, diffs < 0 ? -diffs : diffs})
         if (gap < 3) bonus += BY_GAP[gap];
     return bonus;
 }
+
+constexpr int piece_closeness(int p, int sq, int e) {
+    const int near = manhattan_closeness(sq, e);
+    switch (p) {
+        case KNIGHT: return near;
+        case BISHOP: return KNIGHTMATE ? near / 2 + diagonal_closeness(sq, e) : near / 2;
+        case ROOK: return near / 2;
+        case QUEEN: return KNIGHTMATE ? near * 5 / 2 : near * 2;
+        default: return 0;
+    }
+}
+
+constexpr ClosenessRows closeness_rows() {
+    ClosenessRows t{};
+    for (int p = KNIGHT; p <= QUEEN; ++p)
+        for (int e = 0; e < 64; ++e)
+            for (int sq = 0; sq < 64; ++sq) t[p][e][sq] = static_cast<int8_t>(piece_closeness(p, sq, e));
+    return t;
+}
+
+constexpr ClosenessRows CLOSENESS_TO_KING = closeness_rows();
 
 // Files from the king's file - 1 to + 1 that hold no pawn of either colour.
 int open_files_around(int k) {
@@ -99,19 +126,10 @@ int shut_in_rook_black(int k) {
 
 }  // namespace
 
-void init_closeness() {
-    for (int a = 0; a < 64; ++a) {
-        for (int b = 0; b < 64; ++b) {
-            const int near = 14 - std::abs(file_of(a) - file_of(b)) - std::abs(row_of(a) - row_of(b));
-            closeness[a][b] = near;
-            if constexpr (KNIGHTMATE) {
-                closeness_queen[a][b] = near * 5 / 2;
-                closeness_half[a][b] = near / 2;
-                closeness_bishop[a][b] = near / 2 + diagonal_bonus(a, b);
-            }
-        }
-    }
-}
+// The closeness tables are constant: nothing left to fill at start-up.
+void init_closeness() {}
+
+const ClosenessRow& closeness_to_king(int p, int e) { return CLOSENESS_TO_KING[p][e]; }
 
 static int shield_file_white(int slot) {
     return SHIELD_WHITE[rear_pawn_row[WHITE][slot]][rear_pawn_row[BLACK][slot]];

@@ -197,22 +197,27 @@ TEST_F(EvalTest, PawnHashSuppliesStoredResults) {
     EXPECT_EQ(pawn_structure[WHITE], -16);
 }
 
+// Closeness of a piece to the enemy king: 14 less the file and row distance,
+// scaled by piece kind (knightmate bishops also earn along diagonals).
 TEST_F(EvalTest, ClosenessTables) {
-    EXPECT_EQ(closeness[sq("e4")][sq("e4")], 14);
-    EXPECT_EQ(closeness[sq("e4")][sq("e5")], 13);
-    EXPECT_EQ(closeness[sq("a1")][sq("h8")], 0);
-    EXPECT_EQ(closeness[sq("b1")][sq("e8")], 4);
+    auto near = [](int p, const char* piece, const char* king) {
+        return closeness_to_king(p, sq(king))[sq(piece)];
+    };
+    EXPECT_EQ(near(KNIGHT, "e4", "e4"), 14);
+    EXPECT_EQ(near(KNIGHT, "e4", "e5"), 13);
+    EXPECT_EQ(near(KNIGHT, "a1", "h8"), 0);
+    EXPECT_EQ(near(KNIGHT, "b1", "e8"), 4);
+    EXPECT_EQ(near(ROOK, "e4", "e5"), 6);
+    EXPECT_EQ(near(ROOK, "b1", "e8"), 2);
+    EXPECT_EQ(near(QUEEN, "e4", "e4"), KNIGHTMATE ? 35 : 28);
+    EXPECT_EQ(near(QUEEN, "e4", "e5"), KNIGHTMATE ? 32 : 26);
+    EXPECT_EQ(near(BISHOP, "e4", "e5"), KNIGHTMATE ? 6 + 4 + 4 : 6);
     if constexpr (KNIGHTMATE) {
-        EXPECT_EQ(closeness_queen[sq("e4")][sq("e4")], 35);
-        EXPECT_EQ(closeness_queen[sq("e4")][sq("e5")], 32);
-        EXPECT_EQ(closeness_half[sq("e4")][sq("e5")], 6);
-        EXPECT_EQ(closeness_bishop[sq("e4")][sq("e4")], 17);
-        EXPECT_EQ(closeness_bishop[sq("a1")][sq("h8")], 5);
-        // e4-f4: both diagonal numbers one apart.
-        EXPECT_EQ(closeness_bishop[sq("e4")][sq("f4")], 6 + 4 + 4);
-        // e4-g4: both two apart.
-        EXPECT_EQ(closeness_bishop[sq("e4")][sq("g4")], 6 + 2 + 2);
-        EXPECT_EQ(closeness_bishop[sq("e4")][sq("h4")], 5);
+        EXPECT_EQ(near(BISHOP, "e4", "e4"), 17);
+        EXPECT_EQ(near(BISHOP, "a1", "h8"), 5);
+        // e4-g4: both diagonal numbers two apart.
+        EXPECT_EQ(near(BISHOP, "e4", "g4"), 6 + 2 + 2);
+        EXPECT_EQ(near(BISHOP, "e4", "h4"), 5);
     }
 }
 
@@ -234,7 +239,7 @@ TEST_F(EvalTest, RookFileTropism) {
         int rook = 0;
         for (int s = 0; s < 64; ++s)
             if (piece_at(WHITE, ROOK, s)) rook = s;
-        const int plain = closeness[rook][board.king_square[BLACK]] / 2;
+        const int plain = closeness_to_king(ROOK, board.king_square[BLACK])[rook];
         EXPECT_EQ(tropism[WHITE], plain + (LEAN ? 0 : c.bonus)) << c.fen;
     }
 }
