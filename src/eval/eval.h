@@ -6,9 +6,9 @@
 #include "../board/tables.h"
 
 // Per-call evaluation state. evaluate zeroes the terms on every call and
-// fills the rest as far as its terms need them: the rearmost pawns from the
-// first positional term on, the pawn list when the pawn table misses; the
-// pieces are read from the board's square sets. setup_fen refuses more than
+// fills the rest as far as its terms need them: the pawn list and the
+// rearmost pawns when the pawn table misses (the pawn structure is scored
+// from them); the pieces are read from the board's square sets. setup_fen refuses more than
 // 8 pawns per colour, and moves never add pawns, so at most 16 exist.
 inline constexpr int EVAL_LIST_SIZE = 16;
 extern int side_score[2];
@@ -25,11 +25,6 @@ extern int rear_pawn_row[2][10];
 
 inline constexpr int NO_WHITE_PAWN_ROW = 0;
 inline constexpr int NO_BLACK_PAWN_ROW = 7;
-
-// True when colour c has no pawn on the file of this slot.
-inline bool no_pawn_of(int c, int slot) {
-    return rear_pawn_row[c][slot] == (c == WHITE ? NO_WHITE_PAWN_ROW : NO_BLACK_PAWN_ROW);
-}
 
 // Closeness to the enemy king on e of a piece of code p (knight to queen),
 // by the piece's square: the tropism of one piece.
@@ -85,6 +80,8 @@ int evaluate_terms(int alpha, int beta);
 void reset_eval_terms();
 void clear_eval_terms();
 void find_rear_pawns();
+// Row of colour c's rearmost pawn on a file (0 to 7), as rear_pawn_row keeps it.
+int rear_pawn_row_on(int c, int file);
 void list_pawns();
 // True when the pawn table already holds the pawn terms of the position.
 bool pawn_hash_hit();

@@ -48,13 +48,18 @@ void find_rear_pawns() {
         rear_pawn_row[WHITE][slot] = NO_WHITE_PAWN_ROW;
         rear_pawn_row[BLACK][slot] = NO_BLACK_PAWN_ROW;
     }
-    // A bit on row 0 (row 7) of the file stands in for a missing white
-    // (black) pawn, whose row reads the same.
     for (int f = 0; f < 8; ++f) {
-        const Bitboard file = FILE_A << f;
-        rear_pawn_row[WHITE][f + 1] = row_of(highest_square((white & file) | square_bit(f)));
-        rear_pawn_row[BLACK][f + 1] = row_of(lowest_square((black & file) | square_bit(56 + f)));
+        rear_pawn_row[WHITE][f + 1] = rear_pawn_row_on(WHITE, f);
+        rear_pawn_row[BLACK][f + 1] = rear_pawn_row_on(BLACK, f);
     }
+}
+
+// A bit on row 0 (row 7) of the file stands in for a missing white (black)
+// pawn, whose row reads the same.
+int rear_pawn_row_on(int c, int file) {
+    const Bitboard on_file = board.pieces[c][PAWN] & (FILE_A << file);
+    return c == WHITE ? row_of(highest_square(on_file | square_bit(file)))
+                      : row_of(lowest_square(on_file | square_bit(56 + file)));
 }
 
 // The pawn list, in square order across both colours.

@@ -134,9 +134,9 @@ int evaluate_lean(int alpha, int beta) {
     return score_for_side_to_move();
 }
 
-// The pieces are read from the board's square sets and the pawn list is
-// built only when the pawn table misses; the rearmost pawns are found
-// before the first term that needs them. `stages` records the score at
+// The pieces are read from the board's square sets; the pawn list and the
+// rearmost pawns are found only when the pawn table misses, for the pawn
+// structure (the later terms read the pawn sets). `stages` records the score at
 // each lazy test, so that the evaluation cache can replay them.
 int evaluate_full(int alpha, int beta, EvalStages& stages) {
     const bool pawns_stored = pawn_hash_hit();
@@ -157,7 +157,6 @@ int evaluate_full(int alpha, int beta, EvalStages& stages) {
         ++lazy_eval_count;
         return result;
     }
-    if (pawns_stored) find_rear_pawns();
     add_piece_terms();
     for (int c = 0; c < 2; ++c) side_score[c] += material_adjust[c];
     add_king_terms();

@@ -89,21 +89,34 @@ constexpr ClosenessRows closeness_rows() {
 
 constexpr ClosenessRows CLOSENESS_TO_KING = closeness_rows();
 
-// Files from the king's file - 1 to + 1 that hold no pawn of either colour.
+// Files from the king's file - 1 to + 1 that hold no pawn of either colour
+// (a file off the board holds none).
 int open_files_around(int k) {
+    const Bitboard pawns = board.pieces[WHITE][PAWN] | board.pieces[BLACK][PAWN];
     int open = 0;
-    for (int slot = file_of(k); slot <= file_of(k) + 2; ++slot)
-        if (no_pawn_of(WHITE, slot) && no_pawn_of(BLACK, slot)) ++open;
+    for (int file = file_of(k) - 1; file <= file_of(k) + 1; ++file)
+        if (file < 0 || file > 7 || !(pawns & (FILE_A << file))) ++open;
     return open;
 }
 
-// True when the three wing files of the shield still have their own
-// rearmost pawn on the home row.
-bool wing_unmoved(int c, int s1, int s2, int s3) {
-    const int home = c == WHITE ? 6 : 1;
-    const int* rear = rear_pawn_row[c];
-    return rear[s1] == home && rear[s2] == home && rear[s3] == home;
+// Shield score of one file for a king of colour c.
+int shield_file(int c, int file) {
+    const ShieldTable& table = c == WHITE ? SHIELD_WHITE : SHIELD_BLACK;
+    return table[rear_pawn_row_on(c, file)][rear_pawn_row_on(c ^ 1, file)];
 }
+
+// The shield of a king of colour c on a wing: the edge file and its
+// neighbour in full, the third file halved (truncated toward zero); less
+// while all three own pawns stand unmoved on their home squares.
+int wing_shield(int c, int edge, int next, int third, Bitboard home_squares) {
+    const int score = shield_file(c, edge) + shield_file(c, next) + shield_file(c, third) / 2;
+    return (board.pieces[c][PAWN] & home_squares) == home_squares ? score - UNMOVED_WING : score;
+}
+
+constexpr Bitboard WHITE_QUEEN_WING_HOME = square_bit(48) | square_bit(49) | square_bit(50);  // a2 b2 c2
+constexpr Bitboard WHITE_KING_WING_HOME = square_bit(53) | square_bit(54) | square_bit(55);   // f2 g2 h2
+constexpr Bitboard BLACK_QUEEN_WING_HOME = square_bit(8) | square_bit(9) | square_bit(10);    // a7 b7 c7
+constexpr Bitboard BLACK_KING_WING_HOME = square_bit(13) | square_bit(14) | square_bit(15);   // f7 g7 h7
 
 bool rook_on_any(int c, std::initializer_list<int> squares) {
     for (int sq : squares)
@@ -131,37 +144,17 @@ void init_closeness() {}
 
 const ClosenessRow& closeness_to_king(int p, int e) { return CLOSENESS_TO_KING[p][e]; }
 
-static int shield_file_white(int slot) {
-    return SHIELD_WHITE[rear_pawn_row[WHITE][slot]][rear_pawn_row[BLACK][slot]];
-}
-
-static int shield_file_black(int slot) {
-    return SHIELD_BLACK[rear_pawn_row[BLACK][slot]][rear_pawn_row[WHITE][slot]];
-}
-
 int pawn_shield_white(int k) {
     const int file = file_of(k);
-    if (file <= 2) {
-        const int score = shield_file_white(1) + shield_file_white(2) + shield_file_white(3) / 2;
-        return wing_unmoved(WHITE, 1, 2, 3) ? score - UNMOVED_WING : score;
-    }
-    if (file >= 5) {
-        const int score = shield_file_white(8) + shield_file_white(7) + shield_file_white(6) / 2;
-        return wing_unmoved(WHITE, 8, 7, 6) ? score - UNMOVED_WING : score;
-    }
+    if (file <= 2) return wing_shield(WHITE, 0, 1, 2, WHITE_QUEEN_WING_HOME);
+    if (file >= 5) return wing_shield(WHITE, 7, 6, 5, WHITE_KING_WING_HOME);
     return -CENTRE_OPEN_FILE * open_files_around(k);
 }
 
 int pawn_shield_black(int k) {
     const int file = file_of(k);
-    if (file <= 2) {
-        const int score = shield_file_black(1) + shield_file_black(2) + shield_file_black(3) / 2;
-        return wing_unmoved(BLACK, 1, 2, 3) ? score - UNMOVED_WING : score;
-    }
-    if (file >= 5) {
-        const int score = shield_file_black(8) + shield_file_black(7) + shield_file_black(6) / 2;
-        return wing_unmoved(BLACK, 8, 7, 6) ? score - UNMOVED_WING : score;
-    }
+    if (file <= 2) return wing_shield(BLACK, 0, 1, 2, BLACK_QUEEN_WING_HOME);
+    if (file >= 5) return wing_shield(BLACK, 7, 6, 5, BLACK_KING_WING_HOME);
     return -CENTRE_OPEN_FILE * open_files_around(k);
 }
 
