@@ -2,7 +2,6 @@
 // shield and king safety.
 #include <array>
 #include <cstdint>
-#include <cstdlib>
 #include <initializer_list>
 #include "eval.h"
 
@@ -108,9 +107,28 @@ int shield_file(int c, int file) {
 // The shield of a king of colour c on a wing: the edge file and its
 // neighbour in full, the third file halved (truncated toward zero); less
 // while all three own pawns stand unmoved on their home squares.
-int wing_shield(int c, int edge, int next, int third, Bitboard home_squares) {
+int compute_wing_shield(int c, int edge, int next, int third, Bitboard home_squares) {
     const int score = shield_file(c, edge) + shield_file(c, next) + shield_file(c, third) / 2;
     return (board.pieces[c][PAWN] & home_squares) == home_squares ? score - UNMOVED_WING : score;
+}
+
+// Consecutive evaluations mostly share their pawns: the last shield of
+// each colour and wing is kept with the pawn sets it was scored for.
+struct ShieldMemo {
+    Bitboard pawns[2] = {~Bitboard{0}, ~Bitboard{0}};  // no position has these sets
+    int score = 0;
+};
+ShieldMemo shield_memo[2][2];
+
+int wing_shield(int c, int edge, int next, int third, Bitboard home_squares) {
+    ShieldMemo& memo = shield_memo[c][edge != 0];
+    const Bitboard white = board.pieces[WHITE][PAWN], black = board.pieces[BLACK][PAWN];
+    if (memo.pawns[WHITE] != white || memo.pawns[BLACK] != black) {
+        memo.pawns[WHITE] = white;
+        memo.pawns[BLACK] = black;
+        memo.score = compute_wing_shield(c, edge, next, third, home_squares);
+    }
+    return memo.score;
 }
 
 constexpr Bitboard WHITE_QUEEN_WING_HOME = square_bit(48) | square_bit(49) | square_bit(50);  // a2 b2 c2

@@ -1,7 +1,6 @@
 // Pawn structure: doubled, isolated, backward and passed pawns, the centre
 // pawn patterns, the pawn hash table and the pawn-attack display.
 #include <cstdio>
-#include <cstdlib>
 #include "eval.h"
 
 alignas(HUGE_PAGE_BYTES) PawnHashEntry pawn_hash_table[HAS_PAWN_HASH ? PAWN_HASH_SIZE : 1];
@@ -73,7 +72,13 @@ void score_pawn_list() {
 
 }  // namespace
 
-int pawn_hash_slot(int32_t key) { return std::abs(key % PAWN_HASH_SIZE); }
+// The magnitude of the key's remainder, as truncating division gives it:
+// the low bits of the key's magnitude (the size is a power of two).
+int pawn_hash_slot(int32_t key) {
+    static_assert((PAWN_HASH_SIZE & (PAWN_HASH_SIZE - 1)) == 0);
+    const uint32_t magnitude = key < 0 ? 0u - static_cast<uint32_t>(key) : static_cast<uint32_t>(key);
+    return static_cast<int>(magnitude & (PAWN_HASH_SIZE - 1));
+}
 
 int centre_pawn_bonus(int c) {
     const bool white = c == WHITE;
