@@ -25,6 +25,7 @@ int score_for_side_to_move() {
 
 // A side with no pawns and at most one minor piece is never scored as winning.
 bool drawish_material() {
+    if (board.pawn_mat[WHITE] != 0 && board.pawn_mat[BLACK] != 0) return false;
     for (int c = 0; c < 2; ++c) {
         if (board.pawn_mat[c] == 0 && board.piece_mat[c] < MINOR_PIECE_LIMIT &&
             side_score[c] > side_score[c ^ 1])

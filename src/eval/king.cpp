@@ -2,7 +2,6 @@
 // shield and king safety.
 #include <array>
 #include <cstdint>
-#include <initializer_list>
 #include "eval.h"
 
 namespace {
@@ -136,22 +135,22 @@ constexpr Bitboard WHITE_KING_WING_HOME = square_bit(53) | square_bit(54) | squa
 constexpr Bitboard BLACK_QUEEN_WING_HOME = square_bit(8) | square_bit(9) | square_bit(10);    // a7 b7 c7
 constexpr Bitboard BLACK_KING_WING_HOME = square_bit(13) | square_bit(14) | square_bit(15);   // f7 g7 h7
 
-bool rook_on_any(int c, std::initializer_list<int> squares) {
-    for (int sq : squares)
-        if (piece_at(c, ROOK, sq)) return true;
-    return false;
-}
+bool rook_on_any(int c, Bitboard squares) { return board.pieces[c][ROOK] & squares; }
 
 // A rook left in the corner by a king that stepped aside without castling.
 int shut_in_rook_white(int k) {
-    if ((k == F1 || k == G1) && rook_on_any(WHITE, {G1, 63, 54, 55})) return SHUT_IN_ROOK;
-    if ((k == B1 || k == C1) && rook_on_any(WHITE, {B1, 56, 49, 48})) return SHUT_IN_ROOK;
+    constexpr Bitboard KING_SIDE = square_bit(G1) | square_bit(63) | square_bit(54) | square_bit(55);
+    constexpr Bitboard QUEEN_SIDE = square_bit(B1) | square_bit(56) | square_bit(49) | square_bit(48);
+    if ((k == F1 || k == G1) && rook_on_any(WHITE, KING_SIDE)) return SHUT_IN_ROOK;
+    if ((k == B1 || k == C1) && rook_on_any(WHITE, QUEEN_SIDE)) return SHUT_IN_ROOK;
     return 0;
 }
 
 int shut_in_rook_black(int k) {
-    if ((k == F8 || k == G8) && rook_on_any(BLACK, {G8, 7, 14, 15})) return SHUT_IN_ROOK;
-    if ((k == B8 || k == C8) && rook_on_any(BLACK, {B8, 0, 9, 8})) return SHUT_IN_ROOK;
+    constexpr Bitboard KING_SIDE = square_bit(G8) | square_bit(7) | square_bit(14) | square_bit(15);
+    constexpr Bitboard QUEEN_SIDE = square_bit(B8) | square_bit(0) | square_bit(9) | square_bit(8);
+    if ((k == F8 || k == G8) && rook_on_any(BLACK, KING_SIDE)) return SHUT_IN_ROOK;
+    if ((k == B8 || k == C8) && rook_on_any(BLACK, QUEEN_SIDE)) return SHUT_IN_ROOK;
     return 0;
 }
 

@@ -1,6 +1,8 @@
 // Mobility of knights (commoners), bishops and rooks, and the fixed piece
 // patterns: trapped pieces, rooks on open files, blocked centre pawns,
 // fianchettos, a knight before the c-pawn, a bishop beside the castled king.
+#include <array>
+#include <cstdint>
 #include "eval.h"
 
 namespace {
@@ -129,15 +131,32 @@ int trapped_bishop_penalty(int c, int sq) {
     }
 }
 
+namespace {
+
+// Files a to c are the queen's wing, d and e the centre, f to h the king's.
+constexpr int board_part(int file) { return file <= 2 ? 0 : file <= 4 ? 1 : 2; }
+
+constexpr int WING_ROOK = 7;
+constexpr int CENTRE_ROOK = 12;
+
+// By rook file and enemy king file: the bonus of a rook on a file without
+// own pawns in the king's part of the board.
+constexpr std::array<std::array<int8_t, 8>, 8> ROOK_FILE_BONUS = [] {
+    std::array<std::array<int8_t, 8>, 8> t{};
+    for (int file = 0; file < 8; ++file)
+        for (int king = 0; king < 8; ++king)
+            if (board_part(file) == board_part(king))
+                t[file][king] = board_part(file) == 1 ? CENTRE_ROOK : WING_ROOK;
+    return t;
+}();
+
+}  // namespace
+
 // Rook on a file without own pawns, on the wing (or centre) of the enemy king.
 int rook_file_bonus(int c, int sq) {
     const int file = file_of(sq);
     if (board.pieces[c][PAWN] & (FILE_A << file)) return 0;
-    const int king_file = file_of(board.king_square[c ^ 1]);
-    if (file <= 2 && king_file <= 2) return 7;
-    if (file >= 5 && king_file >= 5) return 7;
-    if ((file == 3 || file == 4) && (king_file == 3 || king_file == 4)) return 12;
-    return 0;
+    return ROOK_FILE_BONUS[file][file_of(board.king_square[c ^ 1])];
 }
 
 int open_file_bonus(int c, int sq) {
