@@ -5,26 +5,21 @@
 #include "../board/board.h"
 #include "../board/tables.h"
 
-// Per-call evaluation state. evaluate zeroes the terms on every call and
-// fills the rest as far as its terms need them: the pawn list and the
-// rearmost pawns when the pawn table misses (the pawn structure is scored
-// from them); the pieces are read from the board's square sets. setup_fen refuses more than
-// 8 pawns per colour, and moves never add pawns, so at most 16 exist.
-inline constexpr int EVAL_LIST_SIZE = 16;
+// Per-call evaluation state: evaluate zeroes the terms on every call and
+// fills them as far as the window calls for; the men are read from the
+// board's square sets.
 extern int side_score[2];
 extern int material_adjust[2];
 extern int pawn_structure[2];
 extern int tropism[2];
 extern int mobility[2];
 extern int king_safety[2];  // kept from the last call that computed it
-extern int pawn_list[EVAL_LIST_SIZE];
-extern int pawn_list_len;
-// Row of each colour's rearmost pawn by file slot (file + 1; slots 0 and 9
-// are empty sentinels). No pawn reads 0 for white and 7 for black.
-extern int rear_pawn_row[2][10];
 
+// Row of colour c's rearmost pawn on a file, read from the pawn set; no
+// pawn reads 0 for white and 7 for black.
 inline constexpr int NO_WHITE_PAWN_ROW = 0;
 inline constexpr int NO_BLACK_PAWN_ROW = 7;
+int rear_pawn_row_on(int c, int file);
 
 // Closeness to the enemy king on e of a piece of code p (knight to queen),
 // by the piece's square: the tropism of one piece.
@@ -77,14 +72,7 @@ int evaluate(int alpha, int beta);
 extern int eval_count;
 extern int lazy_eval_count;
 int evaluate_terms(int alpha, int beta);
-void reset_eval_terms();
 void clear_eval_terms();
-void find_rear_pawns();
-// Row of colour c's rearmost pawn on a file (0 to 7), as rear_pawn_row keeps it.
-int rear_pawn_row_on(int c, int file);
-void list_pawns();
-// True when the pawn table already holds the pawn terms of the position.
-bool pawn_hash_hit();
 void evaluate_pawns();
 int centre_pawn_bonus(int c);
 int unmoved_centre_penalty(int c);

@@ -135,16 +135,9 @@ int evaluate_lean(int alpha, int beta) {
     return score_for_side_to_move();
 }
 
-// The pieces are read from the board's square sets; the pawn list and the
-// rearmost pawns are found only when the pawn table misses, for the pawn
-// structure (the later terms read the pawn sets). `stages` records the score at
+// The men are read from the board's square sets. `stages` records the score at
 // each lazy test, so that the evaluation cache can replay them.
 int evaluate_full(int alpha, int beta, EvalStages& stages) {
-    const bool pawns_stored = pawn_hash_hit();
-    if (!pawns_stored) {
-        list_pawns();
-        find_rear_pawns();
-    }
     add_material_and_pawns();
     if (drawish_material()) {
         stages.known = EvalStages::DRAWN;
@@ -182,11 +175,7 @@ int evaluate_full(int alpha, int beta, EvalStages& stages) {
 
 int compute_evaluation(int alpha, int beta, EvalStages& stages) {
     clear_eval_terms();
-    if constexpr (LEAN) {
-        list_pawns();
-        find_rear_pawns();
-        return evaluate_lean(alpha, beta);
-    }
+    if constexpr (LEAN) return evaluate_lean(alpha, beta);
     return evaluate_full(alpha, beta, stages);
 }
 

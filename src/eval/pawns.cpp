@@ -1,5 +1,6 @@
 // Pawn structure: doubled, isolated, backward and passed pawns, the centre
 // pawn patterns, the pawn hash table and the pawn-attack display.
+#include <array>
 #include <cstdio>
 #include "eval.h"
 
@@ -31,43 +32,59 @@ constexpr int D4 = 35, E4 = 36, C4 = 34, E3 = 44, C3 = 42, D2 = 51, E2 = 52;
 constexpr int D5 = 27, E5 = 28, C5 = 26, E6 = 20, C6 = 18, D7 = 11, E7 = 12;
 constexpr int C_PAWN_BONUS = KNIGHTMATE ? 12 : 10;
 
-// The terms of one pawn: doubled, isolated or backward, passed.
-int pawn_term_white(int sq) {
-    const int r = row_of(sq), i = file_of(sq) + 1;
-    const int* own = rear_pawn_row[WHITE];
-    const int* enemy = rear_pawn_row[BLACK];
-    int score = 0;
-    if (own[i] > r) score -= 10;
-    if (own[i - 1] == NO_WHITE_PAWN_ROW && own[i + 1] == NO_WHITE_PAWN_ROW)
-        score -= isolated_cost(sq);
-    else if (own[i - 1] < r && own[i + 1] < r)
-        score -= backward_cost(sq);
-    if (enemy[i - 1] >= r && enemy[i] >= r && enemy[i + 1] >= r) score += 20 * (7 - r);
-    return score;
+// The squares a pawn's terms look at, by colour and square.
+struct PawnMasks {
+    Bitboard own_behind;       // own file, behind the pawn: a pawn there makes it doubled
+    Bitboard neighbours;       // neighbouring files: no own pawn there, isolated
+    Bitboard neighbours_back;  // neighbouring files, level or behind: none there, backward
+    Bitboard enemy_front;      // own and neighbouring files ahead: no enemy pawn there, passed
+};
+
+// Rows above (white's ahead) and below (white's behind) row r.
+constexpr Bitboard rows_above(int r) { return (Bitboard{1} << (8 * r)) - 1; }
+constexpr Bitboard rows_below(int r) { return r >= 7 ? 0 : ~Bitboard{0} << (8 * (r + 1)); }
+
+constexpr Bitboard neighbour_files(int file) {
+    return (file > 0 ? FILE_A << (file - 1) : 0) | (file < 7 ? FILE_A << (file + 1) : 0);
 }
 
-int pawn_term_black(int sq) {
-    const int r = row_of(sq), i = file_of(sq) + 1;
-    const int* own = rear_pawn_row[BLACK];
-    const int* enemy = rear_pawn_row[WHITE];
-    int score = 0;
-    if (own[i] < r) score -= 10;
-    if (own[i - 1] == NO_BLACK_PAWN_ROW && own[i + 1] == NO_BLACK_PAWN_ROW)
-        score -= isolated_cost(sq);
-    else if (own[i - 1] > r && own[i + 1] > r)
-        score -= backward_cost(sq);
-    if (enemy[i - 1] <= r && enemy[i] <= r && enemy[i + 1] <= r) score += 20 * r;
-    return score;
-}
-
-void score_pawn_list() {
-    for (int i = 0; i < pawn_list_len; ++i) {
-        const int sq = pawn_list[i];
-        if (board.color[sq] == WHITE)
-            pawn_structure[WHITE] += pawn_term_white(sq);
-        else
-            pawn_structure[BLACK] += pawn_term_black(sq);
+constexpr std::array<std::array<PawnMasks, 64>, 2> pawn_masks() {
+    std::array<std::array<PawnMasks, 64>, 2> t{};
+    for (int sq = 0; sq < 64; ++sq) {
+        const int r = row_of(sq);
+        const Bitboard file = FILE_A << file_of(sq), neighbours = neighbour_files(file_of(sq));
+        const Bitboard level = Bitboard{0xFF} << (8 * r);
+        t[WHITE][sq] = {file & rows_below(r), neighbours, neighbours & (level | rows_below(r)),
+                        (file | neighbours) & rows_above(r)};
+        t[BLACK][sq] = {file & rows_above(r), neighbours, neighbours & (level | rows_above(r)),
+                        (file | neighbours) & rows_below(r)};
     }
+    return t;
+}
+
+constexpr auto PAWN_MASKS = pawn_masks();
+
+// Rows a pawn of colour c on row r has advanced beyond its home.
+constexpr int rows_advanced(int c, int r) { return c == WHITE ? 7 - r : r; }
+
+// The terms of one pawn of colour c: doubled, isolated or backward, passed.
+int pawn_term(int c, int sq) {
+    const PawnMasks& m = PAWN_MASKS[c][sq];
+    const Bitboard own = board.pieces[c][PAWN], enemy = board.pieces[c ^ 1][PAWN];
+    int score = 0;
+    if (own & m.own_behind) score -= 10;
+    if (!(own & m.neighbours))
+        score -= isolated_cost(sq);
+    else if (!(own & m.neighbours_back))
+        score -= backward_cost(sq);
+    if (!(enemy & m.enemy_front)) score += 20 * rows_advanced(c, row_of(sq));
+    return score;
+}
+
+void score_pawns() {
+    for (int c = 0; c < 2; ++c)
+        for (Bitboard b = board.pieces[c][PAWN]; b; b &= b - 1)
+            pawn_structure[c] += pawn_term(c, lowest_square(b));
 }
 
 }  // namespace
@@ -95,15 +112,10 @@ int unmoved_centre_penalty(int c) {
     return piece_at(c, PAWN, white ? D2 : D7) && piece_at(c, PAWN, white ? E2 : E7) ? -20 : 0;
 }
 
-bool pawn_hash_hit() {
-    if constexpr (!HAS_PAWN_HASH) return false;
-    return pawn_hash_table[pawn_hash_slot(board.pawn_key)].key == board.pawn_key;
-}
-
 void evaluate_pawns() {
     if constexpr (LEAN) {
         // No table: the per-pawn terms only; evaluate adds the centre terms.
-        score_pawn_list();
+        score_pawns();
         return;
     }
     const int32_t key = board.pawn_key;
@@ -113,7 +125,7 @@ void evaluate_pawns() {
         pawn_structure[BLACK] = entry.black;
         return;
     }
-    score_pawn_list();
+    score_pawns();
     for (int c = 0; c < 2; ++c)
         pawn_structure[c] += centre_pawn_bonus(c) + unmoved_centre_penalty(c);
     entry.key = key;

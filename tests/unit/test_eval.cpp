@@ -26,13 +26,11 @@ protected:
         set(fen);
         return evaluate_terms(alpha, beta);
     }
-    // Rebuilds the pawn list and the rearmost pawns for the term functions
+    // Sets up a position with cleared terms for the term functions,
     // without evaluating.
     static void scan(const char* fen) {
         set(fen);
-        reset_eval_terms();
-        list_pawns();
-        find_rear_pawns();
+        clear_eval_terms();
     }
 };
 
@@ -164,6 +162,10 @@ TEST_F(EvalTest, PawnStructure) {
         {"7k/8/2ppp3/8/2PPP3/8/8/7K w - - 0 1", {25, 27, 0}, {0, 0, 0}},
         // d7 and e7 unmoved; d2 isolated and stopping the black passers.
         {"7k/2ppp3/8/8/8/8/3P4/7K w - - 0 1", {-22, -22, -20}, {-20, -20, 0}},
+        // Edge files have one neighbour: h4 and a6 are isolated passers.
+        {"7k/8/p7/8/7P/8/8/K7 w - - 0 1", {44, 44, 40}, {24, 24, 20}},
+        // g2 behind g3 and h6 behind h7 are doubled; none is backward.
+        {"7k/6pp/7p/8/8/6P1/6PP/K7 w - - 0 1", {-10, -10, -10}, {-10, -10, -10}},
     };
     for (const Case& c : cases) {
         eval(c.fen);
@@ -438,11 +440,9 @@ TEST_F(EvalTest, Patterns) {
     }
 }
 
-TEST_F(EvalTest, ListsHoldTheLargestPositions) {
+TEST_F(EvalTest, FullestPositionsScoreSymmetrically) {
     // 15 queens a side, the most men besides the king that setup_fen accepts.
     const char* const queens = "kqqqqqqq/qqqqqqqq/8/8/8/8/QQQQQQQQ/KQQQQQQQ w - - 0 1";
-    scan(start_fen);
-    EXPECT_EQ(pawn_list_len, 16);
     // Both sides' men are mirror images of each other: every term cancels
     // out but the tempo of the side to move, whichever side that is.
     if constexpr (!KNIGHTMATE) {
