@@ -21,6 +21,20 @@ inline constexpr int NO_WHITE_PAWN_ROW = 0;
 inline constexpr int NO_BLACK_PAWN_ROW = 7;
 int rear_pawn_row_on(int c, int file);
 
+// The pawn sets a remembered pawn-only result was computed for:
+// consecutive evaluations mostly share their pawns.
+struct PawnSets {
+    Bitboard sets[2] = {~Bitboard{0}, ~Bitboard{0}};  // no position has these
+    // True when the board's pawns differ from these; they are taken then.
+    bool changed_to_board() {
+        const Bitboard white = board.pieces[WHITE][PAWN], black = board.pieces[BLACK][PAWN];
+        if (sets[WHITE] == white && sets[BLACK] == black) return false;
+        sets[WHITE] = white;
+        sets[BLACK] = black;
+        return true;
+    }
+};
+
 // Closeness to the enemy king on e of a piece of code p (knight to queen),
 // by the piece's square: the tropism of one piece.
 using ClosenessRow = std::array<int8_t, 64>;

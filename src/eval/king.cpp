@@ -114,19 +114,15 @@ int compute_wing_shield(int c, int edge, int next, int third, Bitboard home_squa
 // Consecutive evaluations mostly share their pawns: the last shield of
 // each colour and wing is kept with the pawn sets it was scored for.
 struct ShieldMemo {
-    Bitboard pawns[2] = {~Bitboard{0}, ~Bitboard{0}};  // no position has these sets
+    PawnSets pawns;
     int score = 0;
 };
 ShieldMemo shield_memo[2][2];
 
 int wing_shield(int c, int edge, int next, int third, Bitboard home_squares) {
     ShieldMemo& memo = shield_memo[c][edge != 0];
-    const Bitboard white = board.pieces[WHITE][PAWN], black = board.pieces[BLACK][PAWN];
-    if (memo.pawns[WHITE] != white || memo.pawns[BLACK] != black) {
-        memo.pawns[WHITE] = white;
-        memo.pawns[BLACK] = black;
+    if (memo.pawns.changed_to_board())
         memo.score = compute_wing_shield(c, edge, next, third, home_squares);
-    }
     return memo.score;
 }
 

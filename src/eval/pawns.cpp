@@ -114,8 +114,17 @@ int unmoved_centre_penalty(int c) {
 
 void evaluate_pawns() {
     if constexpr (LEAN) {
-        // No table: the per-pawn terms only; evaluate adds the centre terms.
-        score_pawns();
+        // No table: the per-pawn terms only, kept for the last pawn sets;
+        // evaluate adds the centre terms.
+        static PawnSets scored_for;
+        static int last_structure[2];
+        if (scored_for.changed_to_board()) {
+            score_pawns();
+            last_structure[WHITE] = pawn_structure[WHITE];
+            last_structure[BLACK] = pawn_structure[BLACK];
+        }
+        pawn_structure[WHITE] = last_structure[WHITE];
+        pawn_structure[BLACK] = last_structure[BLACK];
         return;
     }
     const int32_t key = board.pawn_key;
