@@ -98,8 +98,7 @@ void add_piece_terms(int c) {
 }
 
 void add_piece_terms() {
-    add_piece_terms(WHITE);
-    add_piece_terms(BLACK);
+    for (int c = 0; c < 2; ++c) add_piece_terms(c);
 }
 
 // Safety while the enemy can still attack, else centralisation.
