@@ -32,59 +32,56 @@ constexpr int D4 = 35, E4 = 36, C4 = 34, E3 = 44, C3 = 42, D2 = 51, E2 = 52;
 constexpr int D5 = 27, E5 = 28, C5 = 26, E6 = 20, C6 = 18, D7 = 11, E7 = 12;
 constexpr int C_PAWN_BONUS = KNIGHTMATE ? 12 : 10;
 
-// The squares a pawn's terms look at, by colour and square.
-struct PawnMasks {
-    Bitboard own_behind;       // own file, behind the pawn: a pawn there makes it doubled
-    Bitboard neighbours;       // neighbouring files: no own pawn there, isolated
-    Bitboard neighbours_back;  // neighbouring files, level or behind: none there, backward
-    Bitboard enemy_front;      // own and neighbouring files ahead: no enemy pawn there, passed
-};
-
-// Rows above (white's ahead) and below (white's behind) row r.
-constexpr Bitboard rows_above(int r) { return (Bitboard{1} << (8 * r)) - 1; }
-constexpr Bitboard rows_below(int r) { return r >= 7 ? 0 : ~Bitboard{0} << (8 * (r + 1)); }
-
-constexpr Bitboard neighbour_files(int file) {
-    return (file > 0 ? FILE_A << (file - 1) : 0) | (file < 7 ? FILE_A << (file + 1) : 0);
+// Sets of squares by pawn geometry. Row 0 is rank 8: white pawns advance
+// towards row 0, black pawns towards row 7.
+constexpr Bitboard fill_to_row0(Bitboard b) {
+    b |= b >> 8;
+    b |= b >> 16;
+    return b | b >> 32;
 }
-
-constexpr std::array<std::array<PawnMasks, 64>, 2> pawn_masks() {
-    std::array<std::array<PawnMasks, 64>, 2> t{};
-    for (int sq = 0; sq < 64; ++sq) {
-        const int r = row_of(sq);
-        const Bitboard file = FILE_A << file_of(sq), neighbours = neighbour_files(file_of(sq));
-        const Bitboard level = Bitboard{0xFF} << (8 * r);
-        t[WHITE][sq] = {file & rows_below(r), neighbours, neighbours & (level | rows_below(r)),
-                        (file | neighbours) & rows_above(r)};
-        t[BLACK][sq] = {file & rows_above(r), neighbours, neighbours & (level | rows_above(r)),
-                        (file | neighbours) & rows_below(r)};
-    }
-    return t;
+constexpr Bitboard fill_to_row7(Bitboard b) {
+    b |= b << 8;
+    b |= b << 16;
+    return b | b << 32;
 }
+// The squares beside those of the set, on the neighbouring files.
+constexpr Bitboard beside(Bitboard b) { return ((b & ~FILE_H) << 1) | ((b & ~FILE_A) >> 1); }
 
-constexpr auto PAWN_MASKS = pawn_masks();
+// The squares from the set onward in the direction pawns of colour c advance.
+Bitboard onward(int c, Bitboard b) { return c == WHITE ? fill_to_row0(b) : fill_to_row7(b); }
+// The set moved one row in the direction pawns of colour c advance.
+Bitboard one_row_on(int c, Bitboard b) { return c == WHITE ? b >> 8 : b << 8; }
 
 // Rows a pawn of colour c on row r has advanced beyond its home.
 constexpr int rows_advanced(int c, int r) { return c == WHITE ? 7 - r : r; }
 
-// The terms of one pawn of colour c: doubled, isolated or backward, passed.
-int pawn_term(int c, int sq) {
-    const PawnMasks& m = PAWN_MASKS[c][sq];
+template <typename Cost>
+int sum_over(Bitboard set, Cost cost) {
+    int sum = 0;
+    for (; set; set &= set - 1) sum += cost(lowest_square(set));
+    return sum;
+}
+
+// The pawn terms of colour c, each read from the pawn sets for all its
+// pawns at once. A pawn is doubled with an own pawn behind it on its file,
+// isolated with no own pawn on the neighbouring files, else backward with
+// none there level with it or behind; passed with no enemy pawn ahead of it
+// on its own or the neighbouring files.
+int pawn_terms(int c) {
     const Bitboard own = board.pieces[c][PAWN], enemy = board.pieces[c ^ 1][PAWN];
-    int score = 0;
-    if (own & m.own_behind) score -= 10;
-    if (!(own & m.neighbours))
-        score -= isolated_cost(sq);
-    else if (!(own & m.neighbours_back))
-        score -= backward_cost(sq);
-    if (!(enemy & m.enemy_front)) score += 20 * rows_advanced(c, row_of(sq));
-    return score;
+    const Bitboard doubled = own & onward(c, one_row_on(c, own));
+    const Bitboard own_files = fill_to_row0(fill_to_row7(own));
+    const Bitboard isolated = own & ~beside(own_files);
+    const Bitboard backward = own & ~isolated & ~onward(c, beside(own));
+    const Bitboard enemy_span = onward(c ^ 1, one_row_on(c ^ 1, enemy));
+    const Bitboard passed = own & ~(enemy_span | beside(enemy_span));
+    return -10 * count_squares(doubled) - sum_over(isolated, isolated_cost) -
+           sum_over(backward, backward_cost) +
+           sum_over(passed, [c](int sq) { return 20 * rows_advanced(c, row_of(sq)); });
 }
 
 void score_pawns() {
-    for (int c = 0; c < 2; ++c)
-        for (Bitboard b = board.pieces[c][PAWN]; b; b &= b - 1)
-            pawn_structure[c] += pawn_term(c, lowest_square(b));
+    for (int c = 0; c < 2; ++c) pawn_structure[c] += pawn_terms(c);
 }
 
 }  // namespace
