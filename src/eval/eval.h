@@ -25,9 +25,11 @@ int rear_pawn_row_on(int c, int file);
 // consecutive evaluations mostly share their pawns.
 struct PawnSets {
     Bitboard sets[2] = {~Bitboard{0}, ~Bitboard{0}};  // no position has these
-    // True when the board's pawns differ from these; they are taken then.
-    bool changed_to_board() {
-        const Bitboard white = board.pieces[WHITE][PAWN], black = board.pieces[BLACK][PAWN];
+    // True when the board's pawns on the squares of `area` differ from
+    // these; they are taken then.
+    bool changed_to_board(Bitboard area = ~Bitboard{0}) {
+        const Bitboard white = board.pieces[WHITE][PAWN] & area;
+        const Bitboard black = board.pieces[BLACK][PAWN] & area;
         if (sets[WHITE] == white && sets[BLACK] == black) return false;
         sets[WHITE] = white;
         sets[BLACK] = black;

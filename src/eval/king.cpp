@@ -111,8 +111,8 @@ int compute_wing_shield(int c, int edge, int next, int third, Bitboard home_squa
     return (board.pieces[c][PAWN] & home_squares) == home_squares ? score - UNMOVED_WING : score;
 }
 
-// Consecutive evaluations mostly share their pawns: the last shield of
-// each colour and wing is kept with the pawn sets it was scored for.
+// Consecutive evaluations mostly share the pawns of a wing: the last shield
+// of each colour and wing is kept with the wing's pawns it was scored for.
 struct ShieldMemo {
     PawnSets pawns;
     int score = 0;
@@ -121,7 +121,8 @@ ShieldMemo shield_memo[2][2];
 
 int wing_shield(int c, int edge, int next, int third, Bitboard home_squares) {
     ShieldMemo& memo = shield_memo[c][edge != 0];
-    if (memo.pawns.changed_to_board())
+    const Bitboard wing_files = (FILE_A << edge) | (FILE_A << next) | (FILE_A << third);
+    if (memo.pawns.changed_to_board(wing_files))
         memo.score = compute_wing_shield(c, edge, next, third, home_squares);
     return memo.score;
 }
