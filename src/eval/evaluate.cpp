@@ -90,7 +90,8 @@ void add_piece_terms(int c) {
         score += open_file_bonus(c, sq);
     }
     near += closeness_sum(QUEEN, board.pieces[c][QUEEN], e);
-    if constexpr (!KNIGHTMATE) score -= trap_sum<trapped_knight_penalty>(c, knights, KNIGHT_TRAP_SQUARES);
+    if constexpr (!KNIGHTMATE)
+        score -= trap_sum<trapped_knight_penalty>(c, knights, KNIGHT_TRAP_SQUARES);
     score -= trap_sum<trapped_bishop_penalty>(c, bishops, BISHOP_TRAP_SQUARES);
     tropism[c] += near;
     material_adjust[c] += adjust;
@@ -134,8 +135,8 @@ int evaluate_lean(int alpha, int beta) {
     return score_for_side_to_move();
 }
 
-// The men are read from the board's square sets. `stages` records the score at
-// each lazy test, so that the evaluation cache can replay them.
+// The men are read from the board's square sets. `stages` records the
+// score at each lazy test, so that the evaluation cache can replay them.
 int evaluate_full(int alpha, int beta, EvalStages& stages) {
     add_material_and_pawns();
     if (drawish_material()) {

@@ -81,7 +81,8 @@ constexpr ClosenessRows closeness_rows() {
     ClosenessRows t{};
     for (int p = KNIGHT; p <= QUEEN; ++p)
         for (int e = 0; e < 64; ++e)
-            for (int sq = 0; sq < 64; ++sq) t[p][e][sq] = static_cast<int8_t>(piece_closeness(p, sq, e));
+            for (int sq = 0; sq < 64; ++sq)
+                t[p][e][sq] = static_cast<int8_t>(piece_closeness(p, sq, e));
     return t;
 }
 
@@ -127,25 +128,30 @@ int wing_shield(int c, int edge, int next, int third, Bitboard home_squares) {
     return memo.score;
 }
 
-constexpr Bitboard WHITE_QUEEN_WING_HOME = square_bit(48) | square_bit(49) | square_bit(50);  // a2 b2 c2
-constexpr Bitboard WHITE_KING_WING_HOME = square_bit(53) | square_bit(54) | square_bit(55);   // f2 g2 h2
-constexpr Bitboard BLACK_QUEEN_WING_HOME = square_bit(8) | square_bit(9) | square_bit(10);    // a7 b7 c7
-constexpr Bitboard BLACK_KING_WING_HOME = square_bit(13) | square_bit(14) | square_bit(15);   // f7 g7 h7
+// The home squares of the wing pawns: a2 b2 c2, f2 g2 h2, a7 b7 c7, f7 g7 h7.
+constexpr Bitboard WHITE_QUEEN_WING_HOME = square_bit(48) | square_bit(49) | square_bit(50);
+constexpr Bitboard WHITE_KING_WING_HOME = square_bit(53) | square_bit(54) | square_bit(55);
+constexpr Bitboard BLACK_QUEEN_WING_HOME = square_bit(8) | square_bit(9) | square_bit(10);
+constexpr Bitboard BLACK_KING_WING_HOME = square_bit(13) | square_bit(14) | square_bit(15);
 
 bool rook_on_any(int c, Bitboard squares) { return board.pieces[c][ROOK] & squares; }
 
+constexpr Bitboard squares_of(int a, int b, int c, int d) {
+    return square_bit(a) | square_bit(b) | square_bit(c) | square_bit(d);
+}
+
 // A rook left in the corner by a king that stepped aside without castling.
 int shut_in_rook_white(int k) {
-    constexpr Bitboard KING_SIDE = square_bit(G1) | square_bit(63) | square_bit(54) | square_bit(55);
-    constexpr Bitboard QUEEN_SIDE = square_bit(B1) | square_bit(56) | square_bit(49) | square_bit(48);
+    constexpr Bitboard KING_SIDE = squares_of(G1, 63, 54, 55);
+    constexpr Bitboard QUEEN_SIDE = squares_of(B1, 56, 49, 48);
     if ((k == F1 || k == G1) && rook_on_any(WHITE, KING_SIDE)) return SHUT_IN_ROOK;
     if ((k == B1 || k == C1) && rook_on_any(WHITE, QUEEN_SIDE)) return SHUT_IN_ROOK;
     return 0;
 }
 
 int shut_in_rook_black(int k) {
-    constexpr Bitboard KING_SIDE = square_bit(G8) | square_bit(7) | square_bit(14) | square_bit(15);
-    constexpr Bitboard QUEEN_SIDE = square_bit(B8) | square_bit(0) | square_bit(9) | square_bit(8);
+    constexpr Bitboard KING_SIDE = squares_of(G8, 7, 14, 15);
+    constexpr Bitboard QUEEN_SIDE = squares_of(B8, 0, 9, 8);
     if ((k == F8 || k == G8) && rook_on_any(BLACK, KING_SIDE)) return SHUT_IN_ROOK;
     if ((k == B8 || k == C8) && rook_on_any(BLACK, QUEEN_SIDE)) return SHUT_IN_ROOK;
     return 0;
