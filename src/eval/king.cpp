@@ -2,6 +2,7 @@
 // shield and king safety.
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include "eval.h"
 
 namespace {
