@@ -1,4 +1,5 @@
 // Pseudo-legal move generation into the list of the current ply.
+#include <utility>
 #include "board.h"
 #include "tables.h"
 
@@ -154,13 +155,14 @@ inline void leaper_moves(ListWriter& list, int sq, int p) {
     }
 }
 
-// Moves along direction d, outward from the man's square: the empty
+// Moves along direction D, outward from the man's square: the empty
 // squares, then a capture of the enemy man that stops the ray.
-inline void ray_moves(ManMoves& man, int d) {
+template <int D>
+inline void ray_moves(ManMoves& man) {
     const ListWriter& list = man.list;
-    const Bitboard reach = ray_reach(d, man.from, list.occupied);
+    const Bitboard reach = ray_reach(D, man.from, list.occupied);
     Bitboard empty = reach & ~list.occupied;
-    if (leads_down(d)) {
+    if constexpr (leads_down(D)) {
         while (empty) {
             const int t = highest_square(empty);
             man.quiet(t);
@@ -180,17 +182,25 @@ inline Bitboard slider_attacks(int sq, int p, Bitboard occupied) {
     return bishop_attacks(sq, occupied) | rook_attacks(sq, occupied);
 }
 
+template <int D>
+using Direction = std::integral_constant<int, D>;
+
+template <typename Visit, int... Ds>
+inline void visit_directions(Visit& visit, std::integer_sequence<int, Ds...>) {
+    (visit(Direction<Ds>{}), ...);
+}
+
 // Calls visit with each direction of a slider of code p, in the order of
-// its offsets.
+// its offsets (DIAGONAL_DIRS, STRAIGHT_DIRS), as a constant the ray code
+// is compiled for.
 template <typename Visit>
 inline void for_each_direction(int p, Visit&& visit) {
-    if (p == QUEEN) {
-        for (int d = 0; d < 8; ++d) visit(d);
-    } else if (p == BISHOP) {
-        for (int d : DIAGONAL_DIRS) visit(d);
-    } else {
-        for (int d : STRAIGHT_DIRS) visit(d);
-    }
+    if (p == BISHOP)
+        visit_directions(visit, std::integer_sequence<int, 0, 2, 5, 7>{});
+    else if (p == ROOK)
+        visit_directions(visit, std::integer_sequence<int, 1, 3, 4, 6>{});
+    else
+        visit_directions(visit, std::make_integer_sequence<int, 8>{});
 }
 
 // A slider's captures: one target at most per direction, taken in the
@@ -204,7 +214,7 @@ inline void slider_captures(ListWriter& list, int sq, int p) {
         man.capture(lowest_square(targets));
         return;
     }
-    for_each_direction(p, [&](int d) {
+    for_each_direction(p, [&](auto d) {
         const Bitboard target = targets & RAYS[d][sq];
         if (target) man.capture(lowest_square(target));
     });
@@ -216,7 +226,7 @@ inline void slider_moves(ListWriter& list, int sq, int p) {
         slider_captures(list, sq, p);
     } else {
         ManMoves man(list, sq, p);
-        for_each_direction(p, [&](int d) { ray_moves(man, d); });
+        for_each_direction(p, [&](auto d) { ray_moves<d>(man); });
     }
 }
 
