@@ -7,8 +7,7 @@ int history_table[64][64];
 
 namespace {
 
-constexpr Bitboard ROW_8 = Bitboard{0xFF}, ROW_7 = ROW_8 << 8;
-constexpr Bitboard ROW_2 = ROW_8 << 48, ROW_1 = ROW_8 << 56;
+constexpr Bitboard ROW_8 = Bitboard{0xFF}, ROW_7 = ROW_8 << 8, ROW_2 = ROW_8 << 48;
 
 // Ordering score of a capture: the victim first, then the cheaper attacker.
 // The victim's part, by its piece code.
@@ -29,13 +28,12 @@ inline int capture_score(int from, int to) {
 // to the list might otherwise have changed the board.
 struct ListWriter {
     MoveEntry* cursor;
-    int side, xside;
+    int side;
     Bitboard own, enemy, occupied;
 
     ListWriter()
         : cursor(move_stack + first_move[board.ply + 1]),
           side(board.side),
-          xside(board.xside),
           own(board.occupied[board.side]),
           enemy(board.occupied[board.xside]),
           occupied(own | enemy) {}
