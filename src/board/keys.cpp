@@ -29,14 +29,18 @@ void init_keys() {
     }
 }
 
-void compute_hash() {
+// The key of the men on the board, from the squares: only the men are
+// visited, set by set.
+static int32_t placement_key() {
     int32_t h = 0;
-    if constexpr (HAS_INCREMENTAL_KEYS) {
-        h = board.piece_key;
-    } else {
-        for (int sq = 0; sq < 64; ++sq)
-            if (board.color[sq] != EMPTY) h ^= piece_keys[board.color[sq]][board.piece[sq]][sq];
-    }
+    for (int c = WHITE; c <= BLACK; ++c)
+        for (int p = PAWN; p <= KING; ++p)
+            for (Bitboard b = board.pieces[c][p]; b; b &= b - 1) h ^= piece_keys[c][p][lowest_square(b)];
+    return h;
+}
+
+void compute_hash() {
+    int32_t h = HAS_INCREMENTAL_KEYS ? board.piece_key : placement_key();
     if (board.side == BLACK) h ^= side_key;
     if (board.ep != -1) h ^= ep_keys[board.ep];
     board.hash = h;

@@ -1,4 +1,5 @@
 // Pseudo-legal move generation into the list of the current ply.
+#include <utility>
 #include "board.h"
 #include "tables.h"
 
@@ -6,191 +7,269 @@ int history_table[64][64];
 
 namespace {
 
-inline bool last_rank(int to) { return board.side == WHITE ? to < 8 : to >= 56; }
-
-// The next free entry of the list being filled: a pointer the compiler can
-// keep in a register, written back to first_move when the list is done.
-MoveEntry* cursor;
-
-inline void begin_list() { cursor = move_stack + first_move[board.ply + 1]; }
-inline void end_list() { first_move[board.ply + 1] = static_cast<int>(cursor - move_stack); }
-
-inline void append(Move m, int score) {
-    cursor->move = m;
-    cursor->score = score;
-    ++cursor;
-}
-
-void add_promotions(int from, int to, int flags) {
-    for (int p = KNIGHT; p <= QUEEN; ++p)
-        append(make_move_word(from, to, p, flags | MF_PROMOTE), CAPTURE_ORDER + 10 * p);
-}
+constexpr Bitboard ROW_8 = Bitboard{0xFF}, ROW_7 = ROW_8 << 8, ROW_2 = ROW_8 << 48;
 
 // Ordering score of a capture: the victim first, then the cheaper attacker.
+// The victim's part, by its piece code.
+constexpr std::array<int, 6> VICTIM_SCORE = [] {
+    std::array<int, 6> v{};
+    for (int p = 0; p < 6; ++p) v[p] = material_value[p] * 10;
+    return v;
+}();
+
+inline int attacker_score(int p) { return CAPTURE_ORDER - material_value[p]; }
+
 inline int capture_score(int from, int to) {
-    return material_value[board.piece[to]] * 10 - material_value[board.piece[from]] + CAPTURE_ORDER;
+    return VICTIM_SCORE[board.piece[to]] + attacker_score(board.piece[from]);
 }
 
-// A move scored for ordering: captures by victim and attacker, quiet
-// moves (an en-passant capture too) by their history.
-void add_move(int from, int to, int flags) {
-    if ((flags & MF_PAWN) && last_rank(to)) {
-        add_promotions(from, to, flags);
-        return;
+// One run of the generator. What it reads again and again is held here,
+// in locals the compiler keeps in registers: to it, every entry written
+// to the list might otherwise have changed the board.
+struct ListWriter {
+    MoveEntry* cursor;
+    int side;
+    Bitboard own, enemy, occupied;
+
+    ListWriter()
+        : cursor(move_stack + first_move[board.ply + 1]),
+          side(board.side),
+          own(board.occupied[board.side]),
+          enemy(board.occupied[board.xside]),
+          occupied(own | enemy) {}
+
+    void append(Move m, int score) {
+        cursor->move = m;
+        cursor->score = score;
+        ++cursor;
     }
-    const int score = board.color[to] != EMPTY ? capture_score(from, to) : history_table[from][to];
-    append(make_move_word(from, to, 0, flags), score);
-}
 
-void add_ep() {
+    void add_promotions(int from, int to, int flags) {
+        for (int p = KNIGHT; p <= QUEEN; ++p)
+            append(make_move_word(from, to, p, flags | MF_PROMOTE), CAPTURE_ORDER + 10 * p);
+    }
+
+    bool last_rank(int to) const { return side == WHITE ? to < 8 : to >= 56; }
+
+    // A move scored for ordering: captures by victim and attacker, quiet
+    // moves (an en-passant capture too) by their history.
+    void add_move(int from, int to, int flags) {
+        if ((flags & MF_PAWN) && last_rank(to)) {
+            add_promotions(from, to, flags);
+            return;
+        }
+        const int score = board.color[to] != EMPTY ? capture_score(from, to) : history_table[from][to];
+        append(make_move_word(from, to, 0, flags), score);
+    }
+};
+
+// The moves of one man: its square, the word and capture score shared by
+// all of them, and the history row of its quiet moves.
+struct ManMoves {
+    ListWriter& list;
+    int from;
+    Move capture_word;
+    int attacker_part;
+    const int* history_row;
+
+    ManMoves(ListWriter& l, int sq, int p)
+        : list(l),
+          from(sq),
+          capture_word(make_move_word(sq, 0, 0, MF_CAPTURE)),
+          attacker_part(attacker_score(p)),
+          history_row(history_table[sq]) {}
+
+    void capture(int to) {
+        list.append(capture_word | to << 8, VICTIM_SCORE[board.piece[to]] + attacker_part);
+    }
+    void quiet(int to) { list.append(from | to << 8, history_row[to]); }
+};
+
+void add_ep(ListWriter& list) {
     const int e = board.ep;
     const int f = file_of(e);
-    if (board.side == WHITE) {
-        if (f != 0 && board.color[e + 7] == WHITE && board.piece[e + 7] == PAWN)
-            add_move(e + 7, e, MF_CAPTURE | MF_EP | MF_PAWN);
-        if (f != 7 && board.color[e + 9] == WHITE && board.piece[e + 9] == PAWN)
-            add_move(e + 9, e, MF_CAPTURE | MF_EP | MF_PAWN);
+    constexpr int EP = MF_CAPTURE | MF_EP | MF_PAWN;
+    if (list.side == WHITE) {
+        if (f != 0 && piece_at(WHITE, PAWN, e + 7)) list.add_move(e + 7, e, EP);
+        if (f != 7 && piece_at(WHITE, PAWN, e + 9)) list.add_move(e + 9, e, EP);
     } else {
-        if (f != 0 && board.color[e - 9] == BLACK && board.piece[e - 9] == PAWN)
-            add_move(e - 9, e, MF_CAPTURE | MF_EP | MF_PAWN);
-        if (f != 7 && board.color[e - 7] == BLACK && board.piece[e - 7] == PAWN)
-            add_move(e - 7, e, MF_CAPTURE | MF_EP | MF_PAWN);
+        if (f != 0 && piece_at(BLACK, PAWN, e - 9)) list.add_move(e - 9, e, EP);
+        if (f != 7 && piece_at(BLACK, PAWN, e - 7)) list.add_move(e - 7, e, EP);
     }
 }
 
-inline void pawn_moves(int sq, bool captures_only) {
-    const int f = file_of(sq);
-    const int forward = board.side == WHITE ? -8 : 8;
-    const int left = board.side == WHITE ? -9 : 7;    // towards the a-file
-    const int right = board.side == WHITE ? -7 : 9;   // towards the h-file
-    const int enemy = board.xside;
-    if (f != 0 && board.color[sq + left] == enemy) add_move(sq, sq + left, MF_CAPTURE | MF_PAWN);
-    if (f != 7 && board.color[sq + right] == enemy) add_move(sq, sq + right, MF_CAPTURE | MF_PAWN);
-    const int to = sq + forward;
-    if (board.color[to] != EMPTY) return;
-    if (captures_only) {
-        if (last_rank(to)) add_move(sq, to, MF_PAWN);
+// A pawn's captures towards the a-file and the h-file, then its push and
+// double step; from the last row but one, each becomes four promotions.
+template <bool CAPTURES_ONLY>
+inline void pawn_moves(ListWriter& list, int sq) {
+    const bool white = list.side == WHITE;
+    const int forward = white ? -8 : 8;
+    const int left = white ? -9 : 7;    // towards the a-file
+    const int right = white ? -7 : 9;   // towards the h-file
+    const Bitboard bit = square_bit(sq);
+    const bool promotes = bit & (white ? ROW_7 : ROW_2);
+    if (promotes) {
+        // Rare: the generic path with its promotion test.
+        const int f = file_of(sq);
+        if (f != 0 && (list.enemy & square_bit(sq + left))) list.add_move(sq, sq + left, MF_CAPTURE | MF_PAWN);
+        if (f != 7 && (list.enemy & square_bit(sq + right))) list.add_move(sq, sq + right, MF_CAPTURE | MF_PAWN);
+        if (!(list.occupied & square_bit(sq + forward))) list.add_move(sq, sq + forward, MF_PAWN);
         return;
     }
-    add_move(sq, to, MF_PAWN);
-    const bool on_start_rank = board.side == WHITE ? (sq >= 48 && sq <= 55) : (sq >= 8 && sq <= 15);
-    if (on_start_rank && board.color[to + forward] == EMPTY)
-        add_move(sq, to + forward, MF_PAWN | MF_PAWN2);
+    const Bitboard targets = (white ? white_pawn_targets(bit) : black_pawn_targets(bit)) & list.enemy;
+    if (targets) {
+        ManMoves man(list, sq, PAWN);
+        const Move word = man.capture_word | MF_PAWN << 24;
+        if (targets & square_bit(sq + left))
+            list.append(word | (sq + left) << 8, VICTIM_SCORE[board.piece[sq + left]] + man.attacker_part);
+        if (targets & square_bit(sq + right))
+            list.append(word | (sq + right) << 8, VICTIM_SCORE[board.piece[sq + right]] + man.attacker_part);
+    }
+    if constexpr (!CAPTURES_ONLY) {
+        const int to = sq + forward;
+        if (list.occupied & square_bit(to)) return;
+        const Move word = make_move_word(sq, to, 0, MF_PAWN);
+        list.append(word, history_table[sq][to]);
+        const bool on_start_row = bit & (white ? ROW_2 : ROW_7);
+        const int to2 = to + forward;
+        if (on_start_row && !(list.occupied & square_bit(to2)))
+            list.append(make_move_word(sq, to2, 0, MF_PAWN | MF_PAWN2), history_table[sq][to2]);
+    }
 }
 
-inline void append_capture(int from, int to) {
-    append(make_move_word(from, to, 0, MF_CAPTURE), capture_score(from, to));
-}
-
-inline void append_quiet(int from, int to) {
-    append(make_move_word(from, to, 0, 0), history_table[from][to]);
-}
-
-// Moves of a one-step piece: its targets in ascending order are the
-// targets of its offsets in order.
-inline void leaper_moves(int sq, int p, bool captures_only) {
-    const Bitboard targets = leaper_targets(p)[sq] &
-                             (captures_only ? board.occupied[board.xside] : ~board.occupied[board.side]);
+// Moves of a one-step man: its targets in ascending order are the targets
+// of its offsets in order.
+template <bool CAPTURES_ONLY>
+inline void leaper_moves(ListWriter& list, int sq, int p) {
+    const Bitboard targets = leaper_targets(p)[sq] & (CAPTURES_ONLY ? list.enemy : ~list.own);
+    if (!targets) return;
+    ManMoves man(list, sq, p);
     for (Bitboard b = targets; b; b &= b - 1) {
         const int t = lowest_square(b);
-        if (board.color[t] != EMPTY)
-            append_capture(sq, t);
-        else if (!captures_only)
-            append_quiet(sq, t);
+        if (CAPTURES_ONLY || (list.enemy & square_bit(t)))
+            man.capture(t);
+        else
+            man.quiet(t);
     }
 }
 
-// Moves along one direction, outward from sq: the empty squares, then a
-// capture of the enemy man that stops the ray.
-inline void ray_moves(int sq, int d, bool captures_only) {
-    if (captures_only && !(RAYS[d][sq] & board.occupied[board.xside])) return;
-    const Bitboard occupied = all_occupied();
-    const Bitboard reach = ray_reach(d, sq, occupied);
-    if (!captures_only) {
-        Bitboard empty = reach & ~occupied;
-        if (leads_down(d)) {
-            while (empty) {
-                const int t = highest_square(empty);
-                append_quiet(sq, t);
-                empty ^= square_bit(t);
-            }
-        } else {
-            for (; empty; empty &= empty - 1) append_quiet(sq, lowest_square(empty));
+// Moves along direction D, outward from the man's square: the empty
+// squares, then a capture of the enemy man that stops the ray.
+template <int D>
+inline void ray_moves(ManMoves& man) {
+    const ListWriter& list = man.list;
+    const Bitboard reach = ray_reach(D, man.from, list.occupied);
+    Bitboard empty = reach & ~list.occupied;
+    if constexpr (leads_down(D)) {
+        while (empty) {
+            const int t = highest_square(empty);
+            man.quiet(t);
+            empty ^= square_bit(t);
         }
+    } else {
+        for (; empty; empty &= empty - 1) man.quiet(lowest_square(empty));
     }
-    const Bitboard target = reach & board.occupied[board.xside];
-    if (target) append_capture(sq, lowest_square(target));
+    const Bitboard target = reach & list.enemy;
+    if (target) man.capture(lowest_square(target));
 }
 
 // Squares a slider of code p on sq attacks.
-inline Bitboard slider_attacks(int sq, int p) {
-    const Bitboard occupied = all_occupied();
+inline Bitboard slider_attacks(int sq, int p, Bitboard occupied) {
     if (p == BISHOP) return bishop_attacks(sq, occupied);
     if (p == ROOK) return rook_attacks(sq, occupied);
     return bishop_attacks(sq, occupied) | rook_attacks(sq, occupied);
 }
 
-inline void slider_moves(int sq, int p, bool captures_only) {
-    if (captures_only) {
-        const Bitboard enemy = board.occupied[board.xside];
-        if (!(slider_lines(sq, p) & enemy)) return;
-        const Bitboard targets = slider_attacks(sq, p) & enemy;
-        if (!targets) return;
-        if (!(targets & (targets - 1))) {   // one capture: no order to keep
-            append_capture(sq, lowest_square(targets));
-            return;
-        }
+template <int D>
+using Direction = std::integral_constant<int, D>;
+
+template <typename Visit, int... Ds>
+inline void visit_directions(Visit& visit, std::integer_sequence<int, Ds...>) {
+    (visit(Direction<Ds>{}), ...);
+}
+
+// Calls visit with each direction of a slider of code p, in the order of
+// its offsets (DIAGONAL_DIRS, STRAIGHT_DIRS), as a constant the ray code
+// is compiled for.
+template <typename Visit>
+inline void for_each_direction(int p, Visit&& visit) {
+    if (p == BISHOP)
+        visit_directions(visit, std::integer_sequence<int, 0, 2, 5, 7>{});
+    else if (p == ROOK)
+        visit_directions(visit, std::integer_sequence<int, 1, 3, 4, 6>{});
+    else
+        visit_directions(visit, std::make_integer_sequence<int, 8>{});
+}
+
+// A slider's captures: one target at most per direction, taken in the
+// order of the directions.
+inline void slider_captures(ListWriter& list, int sq, int p) {
+    if (!(slider_lines(sq, p) & list.enemy)) return;
+    const Bitboard targets = slider_attacks(sq, p, list.occupied) & list.enemy;
+    if (!targets) return;
+    ManMoves man(list, sq, p);
+    if (!(targets & (targets - 1))) {   // one capture: no order to keep
+        man.capture(lowest_square(targets));
+        return;
     }
-    if (p == QUEEN) {
-        for (int d = 0; d < 8; ++d) ray_moves(sq, d, captures_only);
-    } else if (p == BISHOP) {
-        for (int d : DIAGONAL_DIRS) ray_moves(sq, d, captures_only);
+    for_each_direction(p, [&](auto d) {
+        const Bitboard target = targets & RAYS[d][sq];
+        if (target) man.capture(lowest_square(target));
+    });
+}
+
+template <bool CAPTURES_ONLY>
+inline void slider_moves(ListWriter& list, int sq, int p) {
+    if constexpr (CAPTURES_ONLY) {
+        slider_captures(list, sq, p);
     } else {
-        for (int d : STRAIGHT_DIRS) ray_moves(sq, d, captures_only);
+        ManMoves man(list, sq, p);
+        for_each_direction(p, [&](auto d) { ray_moves<d>(man); });
     }
 }
 
 // The side's pawns that have a capture or a promotion; the others have
 // nothing to add to a list of captures.
-Bitboard pawns_with_captures() {
-    const Bitboard pawns = board.pieces[board.side][PAWN];
-    const Bitboard enemy = board.occupied[board.xside];
-    constexpr Bitboard ROW_7 = Bitboard{0xFF} << 8, ROW_2 = Bitboard{0xFF} << 48;
+Bitboard pawns_with_captures(const ListWriter& list) {
+    const Bitboard pawns = board.pieces[list.side][PAWN];
     // A white pawn attacks the squares from which a black pawn would attack it.
-    if (board.side == WHITE) return pawns & (black_pawn_targets(enemy) | ROW_7);
-    return pawns & (white_pawn_targets(enemy) | ROW_2);
+    if (list.side == WHITE) return pawns & (black_pawn_targets(list.enemy) | ROW_7);
+    return pawns & (white_pawn_targets(list.enemy) | ROW_2);
+}
+
+void add_castling(ListWriter& list) {
+    if (list.side == WHITE) {
+        if (board.castle & 1) list.add_move(60, 62, MF_CASTLE);
+        if (board.castle & 2) list.add_move(60, 58, MF_CASTLE);
+    } else {
+        if (board.castle & 4) list.add_move(4, 6, MF_CASTLE);
+        if (board.castle & 8) list.add_move(4, 2, MF_CASTLE);
+    }
 }
 
 // The side's men in square order; a man's moves in the order of its offsets.
-void generate(bool captures_only) {
+template <bool CAPTURES_ONLY>
+void generate() {
     first_move[board.ply + 1] = first_move[board.ply];
-    begin_list();
-    Bitboard movers = board.occupied[board.side];
-    if (captures_only) movers ^= board.pieces[board.side][PAWN] ^ pawns_with_captures();
+    ListWriter list;
+    Bitboard movers = list.own;
+    if constexpr (CAPTURES_ONLY) movers ^= board.pieces[list.side][PAWN] ^ pawns_with_captures(list);
     for (Bitboard b = movers; b; b &= b - 1) {
         const int sq = lowest_square(b);
         const int p = board.piece[sq];
         if (p == PAWN)
-            pawn_moves(sq, captures_only);
+            pawn_moves<CAPTURES_ONLY>(list, sq);
         else if (slide[p])
-            slider_moves(sq, p, captures_only);
+            slider_moves<CAPTURES_ONLY>(list, sq, p);
         else
-            leaper_moves(sq, p, captures_only);
+            leaper_moves<CAPTURES_ONLY>(list, sq, p);
     }
-    if (!captures_only) {
-        if (board.side == WHITE) {
-            if (board.castle & 1) add_move(60, 62, MF_CASTLE);
-            if (board.castle & 2) add_move(60, 58, MF_CASTLE);
-        } else {
-            if (board.castle & 4) add_move(4, 6, MF_CASTLE);
-            if (board.castle & 8) add_move(4, 2, MF_CASTLE);
-        }
-    }
-    if (board.ep != -1) add_ep();
-    end_list();
+    if constexpr (!CAPTURES_ONLY) add_castling(list);
+    if (board.ep != -1) add_ep(list);
+    first_move[board.ply + 1] = static_cast<int>(list.cursor - move_stack);
 }
 
 }  // namespace
 
-void generate_moves() { generate(false); }
-void generate_captures() { generate(true); }
+void generate_moves() { generate<false>(); }
+void generate_captures() { generate<true>(); }

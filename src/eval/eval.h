@@ -1,40 +1,46 @@
 // Evaluation: static score of the position, its terms and reports.
 #pragma once
+#include <array>
 #include <cstdint>
 #include "../board/board.h"
 #include "../board/tables.h"
 
-// Per-call evaluation state. evaluate zeroes the terms on every call and
-// fills the rest as far as its terms need them: the rearmost pawns from the
-// first positional term on, the pawn list when the pawn table misses; the
-// pieces are read from the board's square sets. setup_fen refuses more than
-// 8 pawns per colour, and moves never add pawns, so at most 16 exist.
-inline constexpr int EVAL_LIST_SIZE = 16;
+// Per-call evaluation state: evaluate zeroes the terms on every call and
+// fills them as far as the window calls for; the men are read from the
+// board's square sets.
 extern int side_score[2];
 extern int material_adjust[2];
 extern int pawn_structure[2];
 extern int tropism[2];
 extern int mobility[2];
 extern int king_safety[2];  // kept from the last call that computed it
-extern int pawn_list[EVAL_LIST_SIZE];
-extern int pawn_list_len;
-// Row of each colour's rearmost pawn by file slot (file + 1; slots 0 and 9
-// are empty sentinels). No pawn reads 0 for white and 7 for black.
-extern int rear_pawn_row[2][10];
 
+// Row of colour c's rearmost pawn on a file, read from the pawn set; no
+// pawn reads 0 for white and 7 for black.
 inline constexpr int NO_WHITE_PAWN_ROW = 0;
 inline constexpr int NO_BLACK_PAWN_ROW = 7;
+int rear_pawn_row_on(int c, int file);
 
-// True when colour c has no pawn on the file of this slot.
-inline bool no_pawn_of(int c, int slot) {
-    return rear_pawn_row[c][slot] == (c == WHITE ? NO_WHITE_PAWN_ROW : NO_BLACK_PAWN_ROW);
-}
+// The pawn sets a remembered pawn-only result was computed for:
+// consecutive evaluations mostly share their pawns.
+struct PawnSets {
+    Bitboard sets[2] = {~Bitboard{0}, ~Bitboard{0}};  // no position has these
+    // True when the board's pawns on the squares of `area` differ from
+    // these; they are taken then.
+    bool changed_to_board(Bitboard area = ~Bitboard{0}) {
+        const Bitboard white = board.pieces[WHITE][PAWN] & area;
+        const Bitboard black = board.pieces[BLACK][PAWN] & area;
+        if (sets[WHITE] == white && sets[BLACK] == black) return false;
+        sets[WHITE] = white;
+        sets[BLACK] = black;
+        return true;
+    }
+};
 
-// Closeness tables, filled once by init_closeness.
-extern int closeness[64][64];
-extern int closeness_queen[64][64];   // knightmate only
-extern int closeness_half[64][64];    // knightmate only
-extern int closeness_bishop[64][64];  // knightmate only
+// Closeness to the enemy king on e of a piece of code p (knight to queen),
+// by the piece's square: the tropism of one piece.
+using ClosenessRow = std::array<int8_t, 64>;
+const ClosenessRow& closeness_to_king(int p, int e);
 void init_closeness();
 
 // Pawn hash table.
@@ -82,12 +88,7 @@ int evaluate(int alpha, int beta);
 extern int eval_count;
 extern int lazy_eval_count;
 int evaluate_terms(int alpha, int beta);
-void reset_eval_terms();
 void clear_eval_terms();
-void find_rear_pawns();
-void list_pawns();
-// True when the pawn table already holds the pawn terms of the position.
-bool pawn_hash_hit();
 void evaluate_pawns();
 int centre_pawn_bonus(int c);
 int unmoved_centre_penalty(int c);
@@ -100,6 +101,13 @@ void evaluate_mobility();
 int knight_mobility(int c, int sq);
 int commoner_mobility(int c, int sq);
 int slider_mobility(int c, int p, int sq);
+// Squares where a knight (bishop) may be trapped: elsewhere no penalty.
+inline constexpr Bitboard KNIGHT_TRAP_SQUARES =
+    square_bit(0) | square_bit(7) | square_bit(8) | square_bit(15) |      // a8 h8 a7 h7
+    square_bit(48) | square_bit(55) | square_bit(56) | square_bit(63);    // a2 h2 a1 h1
+inline constexpr Bitboard BISHOP_TRAP_SQUARES =
+    square_bit(8) | square_bit(15) | square_bit(16) | square_bit(23) |    // a7 h7 a6 h6
+    square_bit(40) | square_bit(47) | square_bit(48) | square_bit(55);    // a3 h3 a2 h2
 int trapped_knight_penalty(int c, int sq);
 int trapped_bishop_penalty(int c, int sq);
 int open_file_bonus(int c, int sq);

@@ -18,17 +18,6 @@ constexpr int BISHOP_PAIR = 50;
 constexpr int ROOK_PAIR = -20;       // knightmate only
 constexpr int COMMONER_PAIR = -10;   // knightmate only
 
-// Closeness of a piece of code p on sq to the enemy king on e.
-int tropism_to(int p, int sq, int e) {
-    switch (p) {
-        case KNIGHT: return closeness[sq][e];
-        case BISHOP: return KNIGHTMATE ? closeness_bishop[sq][e] : closeness[sq][e] / 2;
-        case ROOK: return KNIGHTMATE ? closeness_half[sq][e] : closeness[sq][e] / 2;
-        case QUEEN: return KNIGHTMATE ? closeness_queen[sq][e] : closeness[sq][e] * 2;
-        default: return 0;
-    }
-}
-
 int score_for_side_to_move() {
     const int diff = side_score[WHITE] - side_score[BLACK];
     return board.side == WHITE ? diff : -diff;
@@ -36,6 +25,7 @@ int score_for_side_to_move() {
 
 // A side with no pawns and at most one minor piece is never scored as winning.
 bool drawish_material() {
+    if (board.pawn_mat[WHITE] != 0 && board.pawn_mat[BLACK] != 0) return false;
     for (int c = 0; c < 2; ++c) {
         if (board.pawn_mat[c] == 0 && board.piece_mat[c] < MINOR_PIECE_LIMIT &&
             side_score[c] > side_score[c ^ 1])
@@ -61,36 +51,55 @@ void add_piece_group_adjustments() {
     }
 }
 
+// Sum of the closeness to the enemy king on e of the pieces of code p in set.
+int closeness_sum(int p, Bitboard set, int e) {
+    const ClosenessRow& to_king = closeness_to_king(p, e);
+    int sum = 0;
+    for (; set; set &= set - 1) sum += to_king[lowest_square(set)];
+    return sum;
+}
+
+// Penalties of the pieces in set that stand where they may be trapped:
+// most evaluations have none there.
+template <int (*penalty)(int, int)>
+int trap_sum(int c, Bitboard set, Bitboard traps) {
+    int sum = 0;
+    for (set &= traps; set; set &= set - 1) sum += penalty(c, lowest_square(set));
+    return sum;
+}
+
 // Tropism, pawn-count adjustments and patterns of the pieces of colour c,
 // each kind read from its square set (the terms are plain sums).
 void add_piece_terms(int c) {
     const int e = board.king_square[c ^ 1];
-    for (Bitboard b = board.pieces[c][KNIGHT]; b; b &= b - 1) {
-        const int sq = lowest_square(b);
-        if constexpr (!KNIGHTMATE && !LEAN)
-            material_adjust[c] += knight_pawn_adjust[board.pawn_count[c]];
-        tropism[c] += tropism_to(KNIGHT, sq, e);
-        if constexpr (!KNIGHTMATE) side_score[c] -= trapped_knight_penalty(c, sq);
+    const Bitboard knights = board.pieces[c][KNIGHT], bishops = board.pieces[c][BISHOP];
+    const int pawns = board.pawn_count[c];
+    int near = 0, adjust = 0, score = 0;
+    for (Bitboard b = knights; b; b &= b - 1) {
+        near += closeness_to_king(KNIGHT, e)[lowest_square(b)];
+        if constexpr (!KNIGHTMATE && !LEAN) adjust += knight_pawn_adjust[pawns];
     }
-    for (Bitboard b = board.pieces[c][BISHOP]; b; b &= b - 1) {
-        const int sq = lowest_square(b);
-        tropism[c] += tropism_to(BISHOP, sq, e);
-        side_score[c] -= trapped_bishop_penalty(c, sq);
-    }
+    near += closeness_sum(BISHOP, bishops, e);
     for (Bitboard b = board.pieces[c][ROOK]; b; b &= b - 1) {
         const int sq = lowest_square(b);
-        if constexpr (!LEAN) material_adjust[c] += rook_pawn_adjust[board.pawn_count[c]];
-        tropism[c] += tropism_to(ROOK, sq, e);
-        if constexpr (!LEAN) tropism[c] += rook_file_bonus(c, sq);
-        side_score[c] += open_file_bonus(c, sq);
+        near += closeness_to_king(ROOK, e)[sq];
+        if constexpr (!LEAN) {
+            adjust += rook_pawn_adjust[pawns];
+            near += rook_file_bonus(c, sq);
+        }
+        score += open_file_bonus(c, sq);
     }
-    for (Bitboard b = board.pieces[c][QUEEN]; b; b &= b - 1)
-        tropism[c] += tropism_to(QUEEN, lowest_square(b), e);
+    near += closeness_sum(QUEEN, board.pieces[c][QUEEN], e);
+    if constexpr (!KNIGHTMATE)
+        score -= trap_sum<trapped_knight_penalty>(c, knights, KNIGHT_TRAP_SQUARES);
+    score -= trap_sum<trapped_bishop_penalty>(c, bishops, BISHOP_TRAP_SQUARES);
+    tropism[c] += near;
+    material_adjust[c] += adjust;
+    side_score[c] += score;
 }
 
 void add_piece_terms() {
-    add_piece_terms(WHITE);
-    add_piece_terms(BLACK);
+    for (int c = 0; c < 2; ++c) add_piece_terms(c);
 }
 
 // Safety while the enemy can still attack, else centralisation.
@@ -126,16 +135,9 @@ int evaluate_lean(int alpha, int beta) {
     return score_for_side_to_move();
 }
 
-// The pieces are read from the board's square sets and the pawn list is
-// built only when the pawn table misses; the rearmost pawns are found
-// before the first term that needs them. `stages` records the score at
-// each lazy test, so that the evaluation cache can replay them.
+// The men are read from the board's square sets. `stages` records the
+// score at each lazy test, so that the evaluation cache can replay them.
 int evaluate_full(int alpha, int beta, EvalStages& stages) {
-    const bool pawns_stored = pawn_hash_hit();
-    if (!pawns_stored) {
-        list_pawns();
-        find_rear_pawns();
-    }
     add_material_and_pawns();
     if (drawish_material()) {
         stages.known = EvalStages::DRAWN;
@@ -149,7 +151,6 @@ int evaluate_full(int alpha, int beta, EvalStages& stages) {
         ++lazy_eval_count;
         return result;
     }
-    if (pawns_stored) find_rear_pawns();
     add_piece_terms();
     for (int c = 0; c < 2; ++c) side_score[c] += material_adjust[c];
     add_king_terms();
@@ -174,11 +175,7 @@ int evaluate_full(int alpha, int beta, EvalStages& stages) {
 
 int compute_evaluation(int alpha, int beta, EvalStages& stages) {
     clear_eval_terms();
-    if constexpr (LEAN) {
-        list_pawns();
-        find_rear_pawns();
-        return evaluate_lean(alpha, beta);
-    }
+    if constexpr (LEAN) return evaluate_lean(alpha, beta);
     return evaluate_full(alpha, beta, stages);
 }
 

@@ -2,14 +2,8 @@
 // shield and king safety.
 #include <array>
 #include <cstdint>
-#include <cstdlib>
 #include <initializer_list>
 #include "eval.h"
-
-int closeness[64][64];
-int closeness_queen[64][64];
-int closeness_half[64][64];
-int closeness_bishop[64][64];
 
 namespace {
 
@@ -51,99 +45,137 @@ constexpr ShieldTable shield_table(int (*score)(int, int)) {
 constexpr ShieldTable SHIELD_WHITE = shield_table(shield_file_score_white);
 constexpr ShieldTable SHIELD_BLACK = shield_table(shield_file_score_black);
 
-// Bonus for two squares on the same or a nearby diagonal (knightmate bishops).
-int diagonal_bonus(int a, int b) {
-    static constexpr int BY_GAP[3] = {5, 4, 2};
-    const int gaps[2] = {std::abs((row_of(a) + file_of(a)) - (row_of(b) + file_of(b))),
-                         std::abs((row_of(a) - file_of(a)) - (row_of(b) - file_of(b)))};
+// Closeness of a piece of code p to the enemy king, by king square and
+// piece square: one row of 64 per king square, so one evaluation reads one
+// cache line per piece kind.
+using ClosenessRows = std::array<std::array<ClosenessRow, 64>, QUEEN + 1>;
+
+constexpr int manhattan_closeness(int a, int b) {
+    const int files = file_of(a) > file_of(b) ? file_of(a) - file_of(b) : file_of(b) - file_of(a);
+    const int rows = row_of(a) > row_of(b) ? row_of(a) - row_of(b) : row_of(b) - row_of(a);
+    return 14 - files - rows;
+}
+
+// Knightmate bishops also earn for sharing or nearly sharing a diagonal.
+constexpr int diagonal_closeness(int a, int b) {
+    constexpr int BY_GAP[3] = {5, 4, 2};
+    const int sums = (row_of(a) + file_of(a)) - (row_of(b) + file_of(b));
+    const int diffs = (row_of(a) - file_of(a)) - (row_of(b) - file_of(b));
     int bonus = 0;
-    for (int gap : gaps)
+    for (int gap : {sums < 0 ? -sums : sums, diffs < 0 ? -diffs : diffs})
         if (gap < 3) bonus += BY_GAP[gap];
     return bonus;
 }
 
-// Files from the king's file - 1 to + 1 that hold no pawn of either colour.
+constexpr int piece_closeness(int p, int sq, int e) {
+    const int near = manhattan_closeness(sq, e);
+    switch (p) {
+        case KNIGHT: return near;
+        case BISHOP: return KNIGHTMATE ? near / 2 + diagonal_closeness(sq, e) : near / 2;
+        case ROOK: return near / 2;
+        case QUEEN: return KNIGHTMATE ? near * 5 / 2 : near * 2;
+        default: return 0;
+    }
+}
+
+constexpr ClosenessRows closeness_rows() {
+    ClosenessRows t{};
+    for (int p = KNIGHT; p <= QUEEN; ++p)
+        for (int e = 0; e < 64; ++e)
+            for (int sq = 0; sq < 64; ++sq)
+                t[p][e][sq] = static_cast<int8_t>(piece_closeness(p, sq, e));
+    return t;
+}
+
+constexpr ClosenessRows CLOSENESS_TO_KING = closeness_rows();
+
+// Files from the king's file - 1 to + 1 that hold no pawn of either colour
+// (a file off the board holds none).
 int open_files_around(int k) {
+    const Bitboard pawns = board.pieces[WHITE][PAWN] | board.pieces[BLACK][PAWN];
     int open = 0;
-    for (int slot = file_of(k); slot <= file_of(k) + 2; ++slot)
-        if (no_pawn_of(WHITE, slot) && no_pawn_of(BLACK, slot)) ++open;
+    for (int file = file_of(k) - 1; file <= file_of(k) + 1; ++file)
+        if (file < 0 || file > 7 || !(pawns & (FILE_A << file))) ++open;
     return open;
 }
 
-// True when the three wing files of the shield still have their own
-// rearmost pawn on the home row.
-bool wing_unmoved(int c, int s1, int s2, int s3) {
-    const int home = c == WHITE ? 6 : 1;
-    const int* rear = rear_pawn_row[c];
-    return rear[s1] == home && rear[s2] == home && rear[s3] == home;
+// Shield score of one file for a king of colour c.
+int shield_file(int c, int file) {
+    const ShieldTable& table = c == WHITE ? SHIELD_WHITE : SHIELD_BLACK;
+    return table[rear_pawn_row_on(c, file)][rear_pawn_row_on(c ^ 1, file)];
 }
 
-bool rook_on_any(int c, std::initializer_list<int> squares) {
-    for (int sq : squares)
-        if (piece_at(c, ROOK, sq)) return true;
-    return false;
+// The shield of a king of colour c on a wing: the edge file and its
+// neighbour in full, the third file halved (truncated toward zero); less
+// while all three own pawns stand unmoved on their home squares.
+int compute_wing_shield(int c, int edge, int next, int third, Bitboard home_squares) {
+    const int score = shield_file(c, edge) + shield_file(c, next) + shield_file(c, third) / 2;
+    return (board.pieces[c][PAWN] & home_squares) == home_squares ? score - UNMOVED_WING : score;
+}
+
+// Consecutive evaluations mostly share the pawns of a wing: the last shield
+// of each colour and wing is kept with the wing's pawns it was scored for.
+struct ShieldMemo {
+    PawnSets pawns;
+    int score = 0;
+};
+ShieldMemo shield_memo[2][2];
+
+int wing_shield(int c, int edge, int next, int third, Bitboard home_squares) {
+    ShieldMemo& memo = shield_memo[c][edge != 0];
+    const Bitboard wing_files = (FILE_A << edge) | (FILE_A << next) | (FILE_A << third);
+    if (memo.pawns.changed_to_board(wing_files))
+        memo.score = compute_wing_shield(c, edge, next, third, home_squares);
+    return memo.score;
+}
+
+// The home squares of the wing pawns: a2 b2 c2, f2 g2 h2, a7 b7 c7, f7 g7 h7.
+constexpr Bitboard WHITE_QUEEN_WING_HOME = square_bit(48) | square_bit(49) | square_bit(50);
+constexpr Bitboard WHITE_KING_WING_HOME = square_bit(53) | square_bit(54) | square_bit(55);
+constexpr Bitboard BLACK_QUEEN_WING_HOME = square_bit(8) | square_bit(9) | square_bit(10);
+constexpr Bitboard BLACK_KING_WING_HOME = square_bit(13) | square_bit(14) | square_bit(15);
+
+bool rook_on_any(int c, Bitboard squares) { return board.pieces[c][ROOK] & squares; }
+
+constexpr Bitboard squares_of(int a, int b, int c, int d) {
+    return square_bit(a) | square_bit(b) | square_bit(c) | square_bit(d);
 }
 
 // A rook left in the corner by a king that stepped aside without castling.
 int shut_in_rook_white(int k) {
-    if ((k == F1 || k == G1) && rook_on_any(WHITE, {G1, 63, 54, 55})) return SHUT_IN_ROOK;
-    if ((k == B1 || k == C1) && rook_on_any(WHITE, {B1, 56, 49, 48})) return SHUT_IN_ROOK;
+    constexpr Bitboard KING_SIDE = squares_of(G1, 63, 54, 55);
+    constexpr Bitboard QUEEN_SIDE = squares_of(B1, 56, 49, 48);
+    if ((k == F1 || k == G1) && rook_on_any(WHITE, KING_SIDE)) return SHUT_IN_ROOK;
+    if ((k == B1 || k == C1) && rook_on_any(WHITE, QUEEN_SIDE)) return SHUT_IN_ROOK;
     return 0;
 }
 
 int shut_in_rook_black(int k) {
-    if ((k == F8 || k == G8) && rook_on_any(BLACK, {G8, 7, 14, 15})) return SHUT_IN_ROOK;
-    if ((k == B8 || k == C8) && rook_on_any(BLACK, {B8, 0, 9, 8})) return SHUT_IN_ROOK;
+    constexpr Bitboard KING_SIDE = squares_of(G8, 7, 14, 15);
+    constexpr Bitboard QUEEN_SIDE = squares_of(B8, 0, 9, 8);
+    if ((k == F8 || k == G8) && rook_on_any(BLACK, KING_SIDE)) return SHUT_IN_ROOK;
+    if ((k == B8 || k == C8) && rook_on_any(BLACK, QUEEN_SIDE)) return SHUT_IN_ROOK;
     return 0;
 }
 
 }  // namespace
 
-void init_closeness() {
-    for (int a = 0; a < 64; ++a) {
-        for (int b = 0; b < 64; ++b) {
-            const int near = 14 - std::abs(file_of(a) - file_of(b)) - std::abs(row_of(a) - row_of(b));
-            closeness[a][b] = near;
-            if constexpr (KNIGHTMATE) {
-                closeness_queen[a][b] = near * 5 / 2;
-                closeness_half[a][b] = near / 2;
-                closeness_bishop[a][b] = near / 2 + diagonal_bonus(a, b);
-            }
-        }
-    }
-}
+// The closeness tables are constant: nothing left to fill at start-up.
+void init_closeness() {}
 
-static int shield_file_white(int slot) {
-    return SHIELD_WHITE[rear_pawn_row[WHITE][slot]][rear_pawn_row[BLACK][slot]];
-}
-
-static int shield_file_black(int slot) {
-    return SHIELD_BLACK[rear_pawn_row[BLACK][slot]][rear_pawn_row[WHITE][slot]];
-}
+const ClosenessRow& closeness_to_king(int p, int e) { return CLOSENESS_TO_KING[p][e]; }
 
 int pawn_shield_white(int k) {
     const int file = file_of(k);
-    if (file <= 2) {
-        const int score = shield_file_white(1) + shield_file_white(2) + shield_file_white(3) / 2;
-        return wing_unmoved(WHITE, 1, 2, 3) ? score - UNMOVED_WING : score;
-    }
-    if (file >= 5) {
-        const int score = shield_file_white(8) + shield_file_white(7) + shield_file_white(6) / 2;
-        return wing_unmoved(WHITE, 8, 7, 6) ? score - UNMOVED_WING : score;
-    }
+    if (file <= 2) return wing_shield(WHITE, 0, 1, 2, WHITE_QUEEN_WING_HOME);
+    if (file >= 5) return wing_shield(WHITE, 7, 6, 5, WHITE_KING_WING_HOME);
     return -CENTRE_OPEN_FILE * open_files_around(k);
 }
 
 int pawn_shield_black(int k) {
     const int file = file_of(k);
-    if (file <= 2) {
-        const int score = shield_file_black(1) + shield_file_black(2) + shield_file_black(3) / 2;
-        return wing_unmoved(BLACK, 1, 2, 3) ? score - UNMOVED_WING : score;
-    }
-    if (file >= 5) {
-        const int score = shield_file_black(8) + shield_file_black(7) + shield_file_black(6) / 2;
-        return wing_unmoved(BLACK, 8, 7, 6) ? score - UNMOVED_WING : score;
-    }
+    if (file <= 2) return wing_shield(BLACK, 0, 1, 2, BLACK_QUEEN_WING_HOME);
+    if (file >= 5) return wing_shield(BLACK, 7, 6, 5, BLACK_KING_WING_HOME);
     return -CENTRE_OPEN_FILE * open_files_around(k);
 }
 

@@ -1,7 +1,8 @@
 // Mobility of knights (commoners), bishops and rooks, and the fixed piece
 // patterns: trapped pieces, rooks on open files, blocked centre pawns,
 // fianchettos, a knight before the c-pawn, a bishop beside the castled king.
-#include <initializer_list>
+#include <array>
+#include <cstdint>
 #include "eval.h"
 
 namespace {
@@ -90,20 +91,8 @@ void evaluate_mobility() {
     }
 }
 
-namespace {
-
-// Squares on which a piece can be trapped, for a quick exit.
-constexpr Bitboard squares_of(std::initializer_list<int> squares) {
-    Bitboard set = 0;
-    for (int sq : squares) set |= square_bit(sq);
-    return set;
-}
-
-}  // namespace
-
 int trapped_knight_penalty(int c, int sq) {
-    constexpr Bitboard TRAPS = squares_of({A8, H8, A7, H7, A1, H1, A2, H2});
-    if (!(TRAPS & square_bit(sq))) return 0;
+    if (!(KNIGHT_TRAP_SQUARES & square_bit(sq))) return 0;
     if (c == WHITE) {
         switch (sq) {
             case A8: return piece_at(BLACK, PAWN, A7) || piece_at(BLACK, PAWN, C7) ? 100 : 0;
@@ -123,8 +112,7 @@ int trapped_knight_penalty(int c, int sq) {
 }
 
 int trapped_bishop_penalty(int c, int sq) {
-    constexpr Bitboard TRAPS = squares_of({A7, H7, A6, H6, A2, H2, A3, H3});
-    if (!(TRAPS & square_bit(sq))) return 0;
+    if (!(BISHOP_TRAP_SQUARES & square_bit(sq))) return 0;
     if (c == WHITE) {
         switch (sq) {
             case A7: return piece_at(BLACK, PAWN, B6) ? 150 : 0;
@@ -143,21 +131,38 @@ int trapped_bishop_penalty(int c, int sq) {
     }
 }
 
+namespace {
+
+// Files a to c are the queen's wing, d and e the centre, f to h the king's.
+constexpr int board_part(int file) { return file <= 2 ? 0 : file <= 4 ? 1 : 2; }
+
+constexpr int WING_ROOK = 7;
+constexpr int CENTRE_ROOK = 12;
+
+// By rook file and enemy king file: the bonus of a rook on a file without
+// own pawns in the king's part of the board.
+constexpr std::array<std::array<int8_t, 8>, 8> ROOK_FILE_BONUS = [] {
+    std::array<std::array<int8_t, 8>, 8> t{};
+    for (int file = 0; file < 8; ++file)
+        for (int king = 0; king < 8; ++king)
+            if (board_part(file) == board_part(king))
+                t[file][king] = board_part(file) == 1 ? CENTRE_ROOK : WING_ROOK;
+    return t;
+}();
+
+}  // namespace
+
 // Rook on a file without own pawns, on the wing (or centre) of the enemy king.
 int rook_file_bonus(int c, int sq) {
     const int file = file_of(sq);
-    if (!no_pawn_of(c, file + 1)) return 0;
-    const int king_file = file_of(board.king_square[c ^ 1]);
-    if (file <= 2 && king_file <= 2) return 7;
-    if (file >= 5 && king_file >= 5) return 7;
-    if ((file == 3 || file == 4) && (king_file == 3 || king_file == 4)) return 12;
-    return 0;
+    if (board.pieces[c][PAWN] & (FILE_A << file)) return 0;
+    return ROOK_FILE_BONUS[file][file_of(board.king_square[c ^ 1])];
 }
 
 int open_file_bonus(int c, int sq) {
-    const int slot = file_of(sq) + 1;
-    if (!no_pawn_of(c, slot)) return 0;
-    return no_pawn_of(c ^ 1, slot) ? 15 : 10;
+    const Bitboard file = FILE_A << file_of(sq);
+    if (board.pieces[c][PAWN] & file) return 0;
+    return board.pieces[c ^ 1][PAWN] & file ? 10 : 15;
 }
 
 void early_patterns() {

@@ -1,7 +1,7 @@
 // Pawn structure: doubled, isolated, backward and passed pawns, the centre
 // pawn patterns, the pawn hash table and the pawn-attack display.
+#include <array>
 #include <cstdio>
-#include <cstdlib>
 #include "eval.h"
 
 alignas(HUGE_PAGE_BYTES) PawnHashEntry pawn_hash_table[HAS_PAWN_HASH ? PAWN_HASH_SIZE : 1];
@@ -32,48 +32,68 @@ constexpr int D4 = 35, E4 = 36, C4 = 34, E3 = 44, C3 = 42, D2 = 51, E2 = 52;
 constexpr int D5 = 27, E5 = 28, C5 = 26, E6 = 20, C6 = 18, D7 = 11, E7 = 12;
 constexpr int C_PAWN_BONUS = KNIGHTMATE ? 12 : 10;
 
-// The terms of one pawn: doubled, isolated or backward, passed.
-int pawn_term_white(int sq) {
-    const int r = row_of(sq), i = file_of(sq) + 1;
-    const int* own = rear_pawn_row[WHITE];
-    const int* enemy = rear_pawn_row[BLACK];
-    int score = 0;
-    if (own[i] > r) score -= 10;
-    if (own[i - 1] == NO_WHITE_PAWN_ROW && own[i + 1] == NO_WHITE_PAWN_ROW)
-        score -= isolated_cost(sq);
-    else if (own[i - 1] < r && own[i + 1] < r)
-        score -= backward_cost(sq);
-    if (enemy[i - 1] >= r && enemy[i] >= r && enemy[i + 1] >= r) score += 20 * (7 - r);
-    return score;
+// Sets of squares by pawn geometry. Row 0 is rank 8: white pawns advance
+// towards row 0, black pawns towards row 7.
+constexpr Bitboard fill_to_row0(Bitboard b) {
+    b |= b >> 8;
+    b |= b >> 16;
+    return b | b >> 32;
+}
+constexpr Bitboard fill_to_row7(Bitboard b) {
+    b |= b << 8;
+    b |= b << 16;
+    return b | b << 32;
+}
+// The squares beside those of the set, on the neighbouring files.
+constexpr Bitboard beside(Bitboard b) { return ((b & ~FILE_H) << 1) | ((b & ~FILE_A) >> 1); }
+
+// The squares from the set onward in the direction pawns of colour c advance.
+Bitboard onward(int c, Bitboard b) { return c == WHITE ? fill_to_row0(b) : fill_to_row7(b); }
+// The set moved one row in the direction pawns of colour c advance.
+Bitboard one_row_on(int c, Bitboard b) { return c == WHITE ? b >> 8 : b << 8; }
+
+// Rows a pawn of colour c on row r has advanced beyond its home.
+constexpr int rows_advanced(int c, int r) { return c == WHITE ? 7 - r : r; }
+
+template <typename Cost>
+int sum_over(Bitboard set, Cost cost) {
+    int sum = 0;
+    for (; set; set &= set - 1) sum += cost(lowest_square(set));
+    return sum;
 }
 
-int pawn_term_black(int sq) {
-    const int r = row_of(sq), i = file_of(sq) + 1;
-    const int* own = rear_pawn_row[BLACK];
-    const int* enemy = rear_pawn_row[WHITE];
-    int score = 0;
-    if (own[i] < r) score -= 10;
-    if (own[i - 1] == NO_BLACK_PAWN_ROW && own[i + 1] == NO_BLACK_PAWN_ROW)
-        score -= isolated_cost(sq);
-    else if (own[i - 1] > r && own[i + 1] > r)
-        score -= backward_cost(sq);
-    if (enemy[i - 1] <= r && enemy[i] <= r && enemy[i + 1] <= r) score += 20 * r;
-    return score;
+// The pawn terms of colour c, each read from the pawn sets for all its
+// pawns at once. A pawn is doubled with an own pawn behind it on its file,
+// isolated with no own pawn on the neighbouring files, else backward with
+// none there level with it or behind; passed with no enemy pawn ahead of it
+// on its own or the neighbouring files.
+int pawn_terms(int c) {
+    const Bitboard own = board.pieces[c][PAWN], enemy = board.pieces[c ^ 1][PAWN];
+    const Bitboard doubled = own & onward(c, one_row_on(c, own));
+    const Bitboard own_files = fill_to_row0(fill_to_row7(own));
+    const Bitboard isolated = own & ~beside(own_files);
+    const Bitboard backward = own & ~isolated & ~onward(c, beside(own));
+    const Bitboard enemy_span = onward(c ^ 1, one_row_on(c ^ 1, enemy));
+    const Bitboard passed = own & ~(enemy_span | beside(enemy_span));
+    return -10 * count_squares(doubled) - sum_over(isolated, isolated_cost) -
+           sum_over(backward, backward_cost) +
+           sum_over(passed, [c](int sq) { return 20 * rows_advanced(c, row_of(sq)); });
 }
 
-void score_pawn_list() {
-    for (int i = 0; i < pawn_list_len; ++i) {
-        const int sq = pawn_list[i];
-        if (board.color[sq] == WHITE)
-            pawn_structure[WHITE] += pawn_term_white(sq);
-        else
-            pawn_structure[BLACK] += pawn_term_black(sq);
-    }
+void score_pawns() {
+    for (int c = 0; c < 2; ++c) pawn_structure[c] += pawn_terms(c);
 }
 
 }  // namespace
 
-int pawn_hash_slot(int32_t key) { return std::abs(key % PAWN_HASH_SIZE); }
+// The magnitude of the key's remainder, as truncating division gives it:
+// the low bits of the key's magnitude (the size is a power of two).
+int pawn_hash_slot(int32_t key) {
+    static_assert((PAWN_HASH_SIZE & (PAWN_HASH_SIZE - 1)) == 0);
+    const uint32_t bits = static_cast<uint32_t>(key);
+    const uint32_t magnitude = key < 0 ? 0u - bits : bits;
+    return static_cast<int>(magnitude & (PAWN_HASH_SIZE - 1));
+}
 
 int centre_pawn_bonus(int c) {
     const bool white = c == WHITE;
@@ -90,15 +110,19 @@ int unmoved_centre_penalty(int c) {
     return piece_at(c, PAWN, white ? D2 : D7) && piece_at(c, PAWN, white ? E2 : E7) ? -20 : 0;
 }
 
-bool pawn_hash_hit() {
-    if constexpr (!HAS_PAWN_HASH) return false;
-    return pawn_hash_table[pawn_hash_slot(board.pawn_key)].key == board.pawn_key;
-}
-
 void evaluate_pawns() {
     if constexpr (LEAN) {
-        // No table: the per-pawn terms only; evaluate adds the centre terms.
-        score_pawn_list();
+        // No table: the per-pawn terms only, kept for the last pawn sets;
+        // evaluate adds the centre terms.
+        static PawnSets scored_for;
+        static int last_structure[2];
+        if (scored_for.changed_to_board()) {
+            score_pawns();
+            last_structure[WHITE] = pawn_structure[WHITE];
+            last_structure[BLACK] = pawn_structure[BLACK];
+        }
+        pawn_structure[WHITE] = last_structure[WHITE];
+        pawn_structure[BLACK] = last_structure[BLACK];
         return;
     }
     const int32_t key = board.pawn_key;
@@ -108,7 +132,7 @@ void evaluate_pawns() {
         pawn_structure[BLACK] = entry.black;
         return;
     }
-    score_pawn_list();
+    score_pawns();
     for (int c = 0; c < 2; ++c)
         pawn_structure[c] += centre_pawn_bonus(c) + unmoved_centre_penalty(c);
     entry.key = key;

@@ -20,18 +20,6 @@ inline bool same_squares(Move m, int from, int to) {
     return move_from(m) == from && move_to(m) == to;
 }
 
-// A defending piece of the given code found from sq along one mailbox step,
-// sliding over empty squares when slides is set.
-bool guarded_by(int sq, int step, bool slides, int piece) {
-    int t = sq;
-    for (;;) {
-        t = mailbox[mailbox64[t] + step];
-        if (t == -1) return false;
-        if (board.color[t] != EMPTY) return board.color[t] == board.xside && board.piece[t] == piece;
-        if (!slides) return false;
-    }
-}
-
 }  // namespace
 
 int capture_gain(Move m) {
@@ -47,11 +35,9 @@ bool bad_capture(Move m) {
     const int victim = value_on(to), attacker = value_on(from);
     if (victim + 150 < attacker && board.pawn_attacks[defender][to] > 0) return true;
     if (victim + 350 >= attacker) return false;
-    for (int j = 0; j < offset_count[KNIGHT]; ++j)
-        if (guarded_by(to, offsets[KNIGHT][j], false, KNIGHT)) return true;
-    for (int step : {-11, -9, 9, 11})
-        if (guarded_by(to, step, true, BISHOP)) return true;
-    return false;
+    // Guarded by a knight, or by a bishop on a diagonal open up to it.
+    if (leaper_targets(KNIGHT)[to] & board.pieces[defender][KNIGHT]) return true;
+    return (bishop_attacks(to, all_occupied()) & board.pieces[defender][BISHOP]) != 0;
 }
 
 void order_pv_move() {

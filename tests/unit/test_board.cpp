@@ -97,6 +97,25 @@ TEST_F(BoardTest, KeysAreFixedFromRunToRun) {
     EXPECT_EQ(white ^ board.hash, side_key);
 }
 
+// The key, kept per square or computed from the squares as the program
+// does, is the XOR of the keys of the men, the side and the en-passant square.
+TEST_F(BoardTest, KeyIsTheXorOfTheMenSideAndEnPassantSquare) {
+    auto expected_key = [] {
+        int32_t key = 0;
+        for (int s = 0; s < 64; ++s)
+            if (board.color[s] != EMPTY) key ^= piece_keys[board.color[s]][board.piece[s]][s];
+        if (board.side == BLACK) key ^= side_key;
+        if (board.ep != -1) key ^= ep_keys[board.ep];
+        return key;
+    };
+    setup("rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6");
+    ASSERT_EQ(board.ep, sq("f6"));
+    EXPECT_EQ(board.hash, expected_key());
+    srand(7);
+    for (int played = 0; played < 40 && play_random_legal_move(); ++played)
+        ASSERT_EQ(board.hash, expected_key()) << "after " << played + 1 << " moves: " << board_fen();
+}
+
 TEST_F(BoardTest, FenRoundTrips) {
     ASSERT_TRUE(play("e2e4"));
     EXPECT_EQ(board_fen(), "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1");

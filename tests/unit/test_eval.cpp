@@ -26,13 +26,11 @@ protected:
         set(fen);
         return evaluate_terms(alpha, beta);
     }
-    // Rebuilds the pawn list and the rearmost pawns for the term functions
+    // Sets up a position with cleared terms for the term functions,
     // without evaluating.
     static void scan(const char* fen) {
         set(fen);
-        reset_eval_terms();
-        list_pawns();
-        find_rear_pawns();
+        clear_eval_terms();
     }
 };
 
@@ -164,6 +162,10 @@ TEST_F(EvalTest, PawnStructure) {
         {"7k/8/2ppp3/8/2PPP3/8/8/7K w - - 0 1", {25, 27, 0}, {0, 0, 0}},
         // d7 and e7 unmoved; d2 isolated and stopping the black passers.
         {"7k/2ppp3/8/8/8/8/3P4/7K w - - 0 1", {-22, -22, -20}, {-20, -20, 0}},
+        // Edge files have one neighbour: h4 and a6 are isolated passers.
+        {"7k/8/p7/8/7P/8/8/K7 w - - 0 1", {44, 44, 40}, {24, 24, 20}},
+        // g2 behind g3 and h6 behind h7 are doubled; none is backward.
+        {"7k/6pp/7p/8/8/6P1/6PP/K7 w - - 0 1", {-10, -10, -10}, {-10, -10, -10}},
     };
     for (const Case& c : cases) {
         eval(c.fen);
@@ -197,22 +199,27 @@ TEST_F(EvalTest, PawnHashSuppliesStoredResults) {
     EXPECT_EQ(pawn_structure[WHITE], -16);
 }
 
+// Closeness of a piece to the enemy king: 14 less the file and row distance,
+// scaled by piece kind (knightmate bishops also earn along diagonals).
 TEST_F(EvalTest, ClosenessTables) {
-    EXPECT_EQ(closeness[sq("e4")][sq("e4")], 14);
-    EXPECT_EQ(closeness[sq("e4")][sq("e5")], 13);
-    EXPECT_EQ(closeness[sq("a1")][sq("h8")], 0);
-    EXPECT_EQ(closeness[sq("b1")][sq("e8")], 4);
+    auto near = [](int p, const char* piece, const char* king) {
+        return closeness_to_king(p, sq(king))[sq(piece)];
+    };
+    EXPECT_EQ(near(KNIGHT, "e4", "e4"), 14);
+    EXPECT_EQ(near(KNIGHT, "e4", "e5"), 13);
+    EXPECT_EQ(near(KNIGHT, "a1", "h8"), 0);
+    EXPECT_EQ(near(KNIGHT, "b1", "e8"), 4);
+    EXPECT_EQ(near(ROOK, "e4", "e5"), 6);
+    EXPECT_EQ(near(ROOK, "b1", "e8"), 2);
+    EXPECT_EQ(near(QUEEN, "e4", "e4"), KNIGHTMATE ? 35 : 28);
+    EXPECT_EQ(near(QUEEN, "e4", "e5"), KNIGHTMATE ? 32 : 26);
+    EXPECT_EQ(near(BISHOP, "e4", "e5"), KNIGHTMATE ? 6 + 4 + 4 : 6);
     if constexpr (KNIGHTMATE) {
-        EXPECT_EQ(closeness_queen[sq("e4")][sq("e4")], 35);
-        EXPECT_EQ(closeness_queen[sq("e4")][sq("e5")], 32);
-        EXPECT_EQ(closeness_half[sq("e4")][sq("e5")], 6);
-        EXPECT_EQ(closeness_bishop[sq("e4")][sq("e4")], 17);
-        EXPECT_EQ(closeness_bishop[sq("a1")][sq("h8")], 5);
-        // e4-f4: both diagonal numbers one apart.
-        EXPECT_EQ(closeness_bishop[sq("e4")][sq("f4")], 6 + 4 + 4);
-        // e4-g4: both two apart.
-        EXPECT_EQ(closeness_bishop[sq("e4")][sq("g4")], 6 + 2 + 2);
-        EXPECT_EQ(closeness_bishop[sq("e4")][sq("h4")], 5);
+        EXPECT_EQ(near(BISHOP, "e4", "e4"), 17);
+        EXPECT_EQ(near(BISHOP, "a1", "h8"), 5);
+        // e4-g4: both diagonal numbers two apart.
+        EXPECT_EQ(near(BISHOP, "e4", "g4"), 6 + 2 + 2);
+        EXPECT_EQ(near(BISHOP, "e4", "h4"), 5);
     }
 }
 
@@ -234,7 +241,7 @@ TEST_F(EvalTest, RookFileTropism) {
         int rook = 0;
         for (int s = 0; s < 64; ++s)
             if (piece_at(WHITE, ROOK, s)) rook = s;
-        const int plain = closeness[rook][board.king_square[BLACK]] / 2;
+        const int plain = closeness_to_king(ROOK, board.king_square[BLACK])[rook];
         EXPECT_EQ(tropism[WHITE], plain + (LEAN ? 0 : c.bonus)) << c.fen;
     }
 }
@@ -433,11 +440,9 @@ TEST_F(EvalTest, Patterns) {
     }
 }
 
-TEST_F(EvalTest, ListsHoldTheLargestPositions) {
+TEST_F(EvalTest, FullestPositionsScoreSymmetrically) {
     // 15 queens a side, the most men besides the king that setup_fen accepts.
     const char* const queens = "kqqqqqqq/qqqqqqqq/8/8/8/8/QQQQQQQQ/KQQQQQQQ w - - 0 1";
-    scan(start_fen);
-    EXPECT_EQ(pawn_list_len, 16);
     // Both sides' men are mirror images of each other: every term cancels
     // out but the tempo of the side to move, whichever side that is.
     if constexpr (!KNIGHTMATE) {

@@ -176,6 +176,8 @@ TEST_F(OrderingTest, BadCaptureSkipsLosingCapturesOnGuardedSquares) {
         {"r3k2q/1b6/8/3p4/8/5B2/8/4K3 w - -", "f3d5", false, false, "bishop takes guarded pawn"},
         {"r3k2q/1b6/2P5/3p4/8/8/8/3QK3 w - -", "d1d5", false, false, "own pawn blocks the bishop"},
         {"3rk2q/8/8/3p4/8/8/8/3QK3 w - -", "d1d5", false, false, "rooks never guard"},
+        {"r3k2q/b7/8/7p/8/8/8/4K2Q w - -", "h1h5", false, false, "no guard across the edge"},
+        {"r3k2q/1n6/8/7p/8/8/8/4K2Q w - -", "h1h5", false, false, "no jump across the edge"},
     };
     for (const BadCaptureCase& c : cases) {
         setup(c.fen);
