@@ -41,7 +41,6 @@ struct PawnSets {
 // by the piece's square: the tropism of one piece.
 using ClosenessRow = std::array<int8_t, 64>;
 const ClosenessRow& closeness_to_king(int p, int e);
-void init_closeness();
 
 // Pawn hash table.
 inline constexpr int PAWN_HASH_SIZE = 1 << 20;

@@ -160,9 +160,6 @@ int shut_in_rook_black(int k) {
 
 }  // namespace
 
-// The closeness tables are constant: nothing left to fill at start-up.
-void init_closeness() {}
-
 const ClosenessRow& closeness_to_king(int p, int e) { return CLOSENESS_TO_KING[p][e]; }
 
 int pawn_shield_white(int k) {

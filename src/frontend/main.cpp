@@ -170,7 +170,6 @@ void console_loop(Input& in) {
 int main(int argc, char** argv) {
     if (const int status = handle_arguments(argc, argv); status >= 0) return status;
     print_banner();
-    init_closeness();
     init_keys();
     setup_fen(start_fen);
     open_book();

@@ -19,7 +19,6 @@ class EvalTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         init_keys();
-        init_closeness();
     }
     static void set(const char* fen) { ASSERT_TRUE(setup_fen(fen)) << fen << ": " << fen_error; }
     static int eval(const char* fen, int alpha = -10000, int beta = 10000) {

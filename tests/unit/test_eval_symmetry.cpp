@@ -36,7 +36,6 @@ bool play_random_move(std::mt19937& rng) {
 template <class Visit>
 void for_random_positions(Visit visit) {
     init_keys();
-    init_closeness();
     std::mt19937 rng(SEED);
     for (int game = 0; game < GAMES; ++game) {
         ASSERT_TRUE(setup_fen(start_fen));

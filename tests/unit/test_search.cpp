@@ -14,7 +14,6 @@ class SearchTest : public ::testing::Test {
 protected:
     void SetUp() override {
         init_keys();
-        init_closeness();
         ASSERT_TRUE(setup_fen(start_fen));
         generate_moves();
         std::memset(history_table, 0, sizeof history_table);
