@@ -126,6 +126,12 @@ extern int32_t piece_keys[2][6][64];
 extern int32_t lock_keys[2][6][64];
 extern int32_t side_key;
 extern int32_t ep_keys[64];
+// The key's magnitude, unsigned so that the most negative key has one: the
+// tables take their slot from its low bits.
+inline uint32_t key_magnitude(int32_t key) {
+    const uint32_t bits = static_cast<uint32_t>(key);
+    return key < 0 ? 0u - bits : bits;
+}
 
 // Position set-up and FEN. setup_fen returns 1 when the text was taken;
 // on 0 the previous position is untouched and fen_error names the reason.

@@ -64,7 +64,8 @@ struct ListWriter {
 };
 
 // The moves of one man: its square, the word and capture score shared by
-// all of them, and the history row of its quiet moves.
+// all of them (a pawn's captures carry its flag), and the history row of
+// its quiet moves.
 struct ManMoves {
     ListWriter& list;
     int from;
@@ -75,7 +76,7 @@ struct ManMoves {
     ManMoves(ListWriter& l, int sq, int p)
         : list(l),
           from(sq),
-          capture_word(make_move_word(sq, 0, 0, MF_CAPTURE)),
+          capture_word(make_move_word(sq, 0, 0, p == PAWN ? MF_CAPTURE | MF_PAWN : MF_CAPTURE)),
           attacker_part(attacker_score(p)),
           history_row(history_table[sq]) {}
 
@@ -119,11 +120,8 @@ inline void pawn_moves(ListWriter& list, int sq) {
     const Bitboard targets = (white ? white_pawn_targets(bit) : black_pawn_targets(bit)) & list.enemy;
     if (targets) {
         ManMoves man(list, sq, PAWN);
-        const Move word = man.capture_word | MF_PAWN << 24;
-        if (targets & square_bit(sq + left))
-            list.append(word | (sq + left) << 8, VICTIM_SCORE[board.piece[sq + left]] + man.attacker_part);
-        if (targets & square_bit(sq + right))
-            list.append(word | (sq + right) << 8, VICTIM_SCORE[board.piece[sq + right]] + man.attacker_part);
+        if (targets & square_bit(sq + left)) man.capture(sq + left);
+        if (targets & square_bit(sq + right)) man.capture(sq + right);
     }
     if constexpr (!CAPTURES_ONLY) {
         const int to = sq + forward;

@@ -75,10 +75,8 @@ void add_piece_terms(int c) {
     const Bitboard knights = board.pieces[c][KNIGHT], bishops = board.pieces[c][BISHOP];
     const int pawns = board.pawn_count[c];
     int near = 0, adjust = 0, score = 0;
-    for (Bitboard b = knights; b; b &= b - 1) {
-        near += closeness_to_king(KNIGHT, e)[lowest_square(b)];
-        if constexpr (!KNIGHTMATE && !LEAN) adjust += knight_pawn_adjust[pawns];
-    }
+    near += closeness_sum(KNIGHT, knights, e);
+    if constexpr (!KNIGHTMATE && !LEAN) adjust += count_squares(knights) * knight_pawn_adjust[pawns];
     near += closeness_sum(BISHOP, bishops, e);
     for (Bitboard b = board.pieces[c][ROOK]; b; b &= b - 1) {
         const int sq = lowest_square(b);

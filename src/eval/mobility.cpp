@@ -92,7 +92,6 @@ void evaluate_mobility() {
 }
 
 int trapped_knight_penalty(int c, int sq) {
-    if (!(KNIGHT_TRAP_SQUARES & square_bit(sq))) return 0;
     if (c == WHITE) {
         switch (sq) {
             case A8: return piece_at(BLACK, PAWN, A7) || piece_at(BLACK, PAWN, C7) ? 100 : 0;
@@ -112,7 +111,6 @@ int trapped_knight_penalty(int c, int sq) {
 }
 
 int trapped_bishop_penalty(int c, int sq) {
-    if (!(BISHOP_TRAP_SQUARES & square_bit(sq))) return 0;
     if (c == WHITE) {
         switch (sq) {
             case A7: return piece_at(BLACK, PAWN, B6) ? 150 : 0;

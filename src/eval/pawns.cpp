@@ -90,9 +90,7 @@ void score_pawns() {
 // the low bits of the key's magnitude (the size is a power of two).
 int pawn_hash_slot(int32_t key) {
     static_assert((PAWN_HASH_SIZE & (PAWN_HASH_SIZE - 1)) == 0);
-    const uint32_t bits = static_cast<uint32_t>(key);
-    const uint32_t magnitude = key < 0 ? 0u - bits : bits;
-    return static_cast<int>(magnitude & (PAWN_HASH_SIZE - 1));
+    return static_cast<int>(key_magnitude(key) & (PAWN_HASH_SIZE - 1));
 }
 
 int centre_pawn_bonus(int c) {

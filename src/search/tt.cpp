@@ -104,11 +104,8 @@ void tt_clear() {
     in_whole_table = false;
 }
 
-// The remainder of the key's magnitude; unsigned, so that the most
-// negative key has one.
 int tt_index(int32_t key) {
-    const uint32_t magnitude = key < 0 ? 0u - static_cast<uint32_t>(key) : static_cast<uint32_t>(key);
-    return static_cast<int>(magnitude & static_cast<uint32_t>(tt_slots - 1));
+    return static_cast<int>(key_magnitude(key) & static_cast<uint32_t>(tt_slots - 1));
 }
 
 int tt_resize_mib(int mib) {
