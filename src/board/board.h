@@ -42,6 +42,8 @@ inline constexpr int move_from(Move m) { return m & 0xFF; }
 inline constexpr int move_to(Move m) { return (m >> 8) & 0xFF; }
 inline constexpr int move_promote(Move m) { return (m >> 16) & 0xFF; }
 inline constexpr int move_flags(Move m) { return (m >> 24) & 0xFF; }
+// "No move": a8 to a8, which no list ever holds.
+inline constexpr Move NO_MOVE = 0;
 
 struct MoveEntry {
     Move move;

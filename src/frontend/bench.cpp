@@ -2,6 +2,7 @@
 // fixed depth, with times, node count and a speed figure.
 #include <cstdint>
 #include <cstdio>
+#include <type_traits>
 #include "frontend.h"
 
 namespace {
@@ -12,16 +13,17 @@ constexpr int BENCH_DEPTH = 6;
 constexpr int BENCH_RUNS = 3;
 // Nodes per second of the reference machine; a score of 1.0 matches it.
 constexpr double REFERENCE_SPEED = 243169.0;
+using NodeCount = std::conditional_t<LEAN, int32_t, uint32_t>;
 
 // One search of the benchmark position; returns its time in milliseconds.
-int timed_run() {
-    run_search(SearchOutput::CONSOLE_TABLE);
-    const int ms = static_cast<int>(get_ms() - start_ms);
-    std::printf("Time: %d ms\n", ms);
-    return ms;
+int timed_run(const SearchLimits& limits, uint64_t& nodes) {
+    const SearchResult result = run_search(limits);
+    nodes = result.nodes;
+    std::printf("Time: %d ms\n", result.time_ms);
+    return result.time_ms;
 }
 
-void print_speed(int best_ms) {
+void print_speed(int best_ms, uint64_t nodes) {
     if (!clock_accurate) {
         std::printf("\n");
         std::printf("Your compiler's ftime() function is apparently only accurate\n");
@@ -34,8 +36,8 @@ void print_speed(int best_ms) {
         std::printf("(invalid)\n");
         return;
     }
-    // node_count is unsigned 32-bit, in the lean program signed.
-    const double speed = static_cast<double>(node_count) / best_ms * 1000.0;
+    // The node counter is unsigned 32-bit, in the lean program signed.
+    const double speed = static_cast<double>(static_cast<NodeCount>(nodes)) / best_ms * 1000.0;
     // The integer part is printed as an int; keep the conversion defined.
     const double bounded = speed > INT32_MAX ? INT32_MAX : speed < INT32_MIN ? INT32_MIN : speed;
     const int whole = static_cast<int>(bounded);
@@ -45,22 +47,24 @@ void print_speed(int best_ms) {
 
 }  // namespace
 
-void run_bench() {
+void run_bench(SearchLimits& console_limits) {
     close_book();
     setup_fen(BENCH_FEN);
     show_board();
-    time_limit_ms = DEFAULT_TIME_LIMIT_MS;
-    depth_limit = BENCH_DEPTH;
+    limit_depth(console_limits, BENCH_DEPTH);
+    SearchLimits limits = console_limits;   // one line, whatever the console shows
+    limits.lines = 1;
 
     int best_ms = 0;
+    uint64_t nodes = 0;
     for (int run = 0; run < BENCH_RUNS; ++run) {
-        const int ms = timed_run();
+        const int ms = timed_run(limits, nodes);
         if (run == 0 || ms < best_ms) best_ms = ms;
     }
     std::printf("\n");
-    std::printf("Nodes: %d\n", static_cast<int>(node_count));
+    std::printf("Nodes: %d\n", static_cast<int>(nodes));
     std::printf("Best time: %d ms\n", best_ms);
-    print_speed(best_ms);
+    print_speed(best_ms, nodes);
 
     setup_fen(start_fen);
     open_book();

@@ -5,6 +5,7 @@
 #include <string>
 #include "../search/search.h"
 #include "input.h"
+#include "session.h"
 
 void show_board();
 
@@ -29,16 +30,18 @@ void new_position_list();
 // Plays a move of the game and announces a result if the game ended;
 // false, with nothing changed, when the move is not legal.
 bool play_game_move(Move m);
-// Searches the engine's move of the game and plays it, announced as the
-// announcement followed by the move before a result line; nothing is played
-// when the game is too long for the history or no legal move exists.
-// A protocol that no longer wants the move (its interface sent "force",
-// "new", ... during the search) sets engine_move_withdrawn: then nothing is
-// played. play_searched_move announces and plays the move a search left.
-enum class EngineMove { PLAYED, GAME_FULL, NO_MOVE, WITHDRAWN };
-EngineMove play_engine_move(SearchOutput out, const char* announcement);
-EngineMove play_searched_move(const char* announcement);
+// Searches the engine's move of the game (the book first) and plays it,
+// announced as the announcement followed by the move before a result line;
+// nothing is played when the game is too long for the history or no legal
+// move exists. A protocol that no longer wants the move (its interface sent
+// "force", "new", ... during the search) sets engine_move_withdrawn: then
+// nothing is played. play_searched_move announces and plays the move a
+// search found. The search's result is left in last_engine_search.
+enum class EngineMove { PLAYED, GAME_FULL, NO_LEGAL_MOVE, WITHDRAWN };
+EngineMove play_engine_move(const SearchLimits& limits, const char* announcement);
+EngineMove play_searched_move(const SearchResult& result, const char* announcement);
 extern bool engine_move_withdrawn;
+extern SearchResult last_engine_search;
 // For each legal move of the ply-0 list, the leaf count depth - 1 plies
 // below it ("e2e4: 20"); returns their sum.
 uint64_t print_perft_divide(int depth);
@@ -54,23 +57,21 @@ void print_version();
 const char* engine_name();
 const char* variant_name();
 
-// Protocol loops; each runs until "quit" or the end of input.
-void xboard_loop(Input& in);
+// Protocol loops; each runs until "quit" or the end of input. XBoard mode
+// starts from the console's search limits; the benchmark leaves its depth
+// in the console's limits.
+void xboard_loop(Input& in, const SearchLimits& console_limits);
 void uci_loop(Input& in);
-void run_bench();
-
-// The protocol the program speaks; poll_input serves the active one.
-enum class Protocol { CONSOLE, XBOARD, UCI };
-extern Protocol active_protocol;
+void run_bench(SearchLimits& console_limits);
 
 // XBoard mode's side of a running search, in protocol 2 only: lines that
 // arrive are read without blocking when the search polls.
 void xboard_poll();
-
-// UCI mode's side of a running search: lines that arrive are read without
-// blocking when the search polls, and each iteration is reported.
-void uci_poll();
-void uci_report_iteration(int depth, int score);
+// A line that arrived while a search runs, for the protocol's handler.
+void xboard_line_during_search(const std::string& line);
+void uci_line_during_search(const std::string& line);
+// The UCI info line of an iteration or improvement.
+void uci_report(const SearchReport& report);
 
 // The game so far as PGN: the seven standard tags (SetUp and FEN after a
 // set-up position, Variant in the knightmate program), the moves in SAN and

@@ -52,14 +52,17 @@ void print_changes() {
     std::printf("\n");
 }
 
+// The console searches this deep until "sd" or "st" says otherwise.
+constexpr int CONSOLE_DEPTH = 4;
+
 const char* const HISTORY_FULL = "Game too long: no more moves can be played.\n";
 
-void engine_move(int& engine_side) {
-    switch (play_engine_move(SearchOutput::CONSOLE_TABLE, "Computer's move: ")) {
+void engine_move(int& engine_side, const SearchLimits& limits) {
+    switch (play_engine_move(limits, "Computer's move: ")) {
         case EngineMove::PLAYED:
         case EngineMove::WITHDRAWN: return;   // the console withdraws no move
         case EngineMove::GAME_FULL: std::printf("%s", HISTORY_FULL); break;
-        case EngineMove::NO_MOVE: std::printf("(no legal moves)\n"); break;
+        case EngineMove::NO_LEGAL_MOVE: std::printf("(no legal moves)\n"); break;
     }
     engine_side = EMPTY;
 }
@@ -91,12 +94,23 @@ void run_perft(Input& in) {
     std::printf("\nNodes searched: %llu\n", static_cast<unsigned long long>(total));
 }
 
+// "multipv N": the best N lines in the thinking output of the engine's
+// searches (it plays the best).
+void set_lines(Input& in, SearchLimits& limits) {
+    int n = 0;
+    if (in.read_int(n, 1, MAX_POSITION_MOVES)) limits.lines = n;
+    else std::printf("Usage: multipv N (N from 1 to %d)\n", MAX_POSITION_MOVES);
+}
+
 void console_loop(Input& in) {
     int engine_side = EMPTY;
+    SearchLimits limits;
+    limits.depth = CONSOLE_DEPTH;
+    limits.output = SearchOutput::CONSOLE_TABLE;
     std::string word;
     for (;;) {
         if (engine_side == board.side) {
-            engine_move(engine_side);
+            engine_move(engine_side, limits);
             continue;
         }
         if (console_prompt) std::printf("TARN> ");
@@ -112,9 +126,9 @@ void console_loop(Input& in) {
         } else if (word == "sb") {
             set_position(in);
         } else if (word == "st") {
-            if (in.read_int(n, 0, MAX_SECONDS_PER_MOVE)) limit_time(n * 1000);
+            if (in.read_int(n, 0, MAX_SECONDS_PER_MOVE)) limit_time(limits, n * 1000);
         } else if (word == "sd") {
-            if (in.read_int(n, 1, MAX_DEPTH_LIMIT)) limit_depth(n);
+            if (in.read_int(n, 1, MAX_DEPTH_LIMIT)) limit_depth(limits, n);
         } else if (word == "undo") {
             if (board.hply > 0) {
                 engine_side = EMPTY;
@@ -129,14 +143,14 @@ void console_loop(Input& in) {
             show_board();
         } else if (word == "bench") {
             engine_side = EMPTY;
-            run_bench();
+            run_bench(limits);
         } else if (word == "quit") {
             return;
         } else if (word == "bye") {
             std::printf("Share and enjoy!\n");
             return;
         } else if (word == "xboard") {
-            xboard_loop(in);
+            xboard_loop(in, limits);
             return;
         } else if (word == "uci") {
             uci_loop(in);
@@ -157,6 +171,8 @@ void console_loop(Input& in) {
             std::printf("\n");
         } else if (word == "perft") {
             run_perft(in);
+        } else if (word == "multipv") {
+            set_lines(in, limits);
         } else if (word == "pgn") {
             pgn_command(in.rest_of_line());
         } else {
@@ -174,8 +190,6 @@ int main(int argc, char** argv) {
     setup_fen(start_fen);
     open_book();
     generate_moves();
-    time_limit_ms = DEFAULT_TIME_LIMIT_MS;
-    depth_limit = 4;
     Input in(console_input());
     console_loop(in);
     close_book();

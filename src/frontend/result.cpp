@@ -45,20 +45,20 @@ bool play_game_move(Move m) {
 }
 
 bool engine_move_withdrawn = false;
+SearchResult last_engine_search;
 
-EngineMove play_engine_move(SearchOutput out, const char* announcement) {
+EngineMove play_engine_move(const SearchLimits& limits, const char* announcement) {
     if (board.hply >= GAME_CAPACITY) return EngineMove::GAME_FULL;
     engine_move_withdrawn = false;
-    run_search(out);
+    last_engine_search = think(limits, true);
     if (engine_move_withdrawn) return EngineMove::WITHDRAWN;
-    return play_searched_move(announcement);
+    return play_searched_move(last_engine_search, announcement);
 }
 
-EngineMove play_searched_move(const char* announcement) {
-    const Move m = pv[0][0];
-    if (m == 0) return EngineMove::NO_MOVE;
-    std::printf("%s%s\n", announcement, move_to_text(m));
-    play_game_move(m);
+EngineMove play_searched_move(const SearchResult& result, const char* announcement) {
+    if (result.best == NO_MOVE) return EngineMove::NO_LEGAL_MOVE;
+    std::printf("%s%s\n", announcement, move_to_text(result.best));
+    play_game_move(result.best);
     return EngineMove::PLAYED;
 }
 
@@ -76,7 +76,7 @@ uint64_t print_perft_divide(int depth) {
 }
 
 bool is_legal_game_move(Move m) {
-    if (m == 0 || board.hply >= GAME_CAPACITY) return false;
+    if (m == NO_MOVE || board.hply >= GAME_CAPACITY) return false;
     for (int i = first_move[board.ply]; i < first_move[board.ply + 1]; ++i) {
         if (move_stack[i].move != m || !make_move(m)) continue;
         take_back();
@@ -86,10 +86,10 @@ bool is_legal_game_move(Move m) {
 }
 
 Move legal_reply(Move first, Move reply) {
-    if (reply == 0 || board.hply >= GAME_CAPACITY || !make_move(first)) return 0;
+    if (reply == NO_MOVE || board.hply >= GAME_CAPACITY || !make_move(first)) return NO_MOVE;
     generate_moves();
     const bool legal = is_legal_game_move(reply);
     take_back();
     new_position_list();
-    return legal ? reply : 0;
+    return legal ? reply : NO_MOVE;
 }

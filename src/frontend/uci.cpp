@@ -1,24 +1,18 @@
 // UCI mode: the protocol most chess GUIs and tools speak. Entered by the
 // console word "uci"; the rest of the run speaks UCI.
 #include <cstdio>
-#include <cstring>
-#include <deque>
 #include <sstream>
 #include <string>
 #include "frontend.h"
 
 namespace {
 
-Input* uci_input = nullptr;
-// Lines that arrived during a search and wait for it to end.
-std::deque<std::string> deferred;
-// The session is to end once the running command is done.
-bool quit_requested = false;
 // "go infinite" and "go ponder" answer only after "stop" (or "ponderhit").
 bool infinite_search = false;
 bool pondering = false;
-// The budget a ponder search gets from the moment of "ponderhit".
-int ponder_budget_ms = 0;
+// The number of best lines each search reports (the option "MultiPV").
+int multipv = 1;
+constexpr int MAX_MULTIPV = 256;
 
 void identify() {
     std::printf("id name %s\n", engine_name());
@@ -31,6 +25,7 @@ void identify() {
     std::printf("option name Ponder type check default false\n");
     std::printf("option name Move Overhead type spin default %d min 0 max %d\n",
                 DEFAULT_MOVE_OVERHEAD_MS, MAX_MOVE_OVERHEAD_MS);
+    std::printf("option name MultiPV type spin default 1 min 1 max %d\n", MAX_MULTIPV);
     if constexpr (KNIGHTMATE)
         std::printf("option name UCI_Variant type combo default knightmate var knightmate\n");
     std::printf("uciok\n");
@@ -66,6 +61,8 @@ void set_option(std::istringstream& words) {
         tt_clear();
     } else if (name == "move overhead" && parse_int(value.c_str(), n, 0, MAX_MOVE_OVERHEAD_MS)) {
         move_overhead_ms = n;
+    } else if (name == "multipv" && parse_int(value.c_str(), n, 1, MAX_MULTIPV)) {
+        multipv = n;
     }
     // "Ponder" only tells that the GUI may send "go ponder": nothing to keep.
 }
@@ -73,28 +70,26 @@ void set_option(std::istringstream& words) {
 // Plays the listed moves; stops at the first that is not legal here.
 void play_moves(std::istringstream& words) {
     std::string move;
-    while (words >> move) {
-        if (board.hply >= GAME_CAPACITY) break;
-        const int index = text_to_move(move.c_str(), true);
-        if (index < 0 || !make_move(move_stack[index].move)) break;
-        new_position_list();
-    }
+    while (words >> move)
+        if (play_text_move(move) != MoveOutcome::PLAYED) break;
 }
 
 void set_position(std::istringstream& words) {
     std::string word;
     if (!(words >> word)) return;
     if (word == "startpos") {
-        setup_fen(start_fen);
+        set_up_fen(start_fen);
         words >> word;  // "moves", if any
     } else if (word == "fen") {
         std::string fen;
         while (words >> word && word != "moves") fen += (fen.empty() ? "" : " ") + word;
-        if (!setup_fen(fen.c_str())) std::printf("info string Illegal position: %s\n", fen_error);
+        if (!set_up_fen(fen)) {
+            std::printf("info string Illegal position: %s\n", fen_error);
+            new_position_list();
+        }
     } else {
         return;
     }
-    new_position_list();
     if (word == "moves") play_moves(words);
 }
 
@@ -103,11 +98,33 @@ void run_perft_command(int depth) {
     std::printf("\nNodes searched: %llu\n\n", static_cast<unsigned long long>(total));
 }
 
+bool is_go_keyword(const std::string& word) {
+    for (const char* k : {"wtime", "btime", "winc", "binc", "movestogo", "movetime", "depth",
+                          "nodes", "mate", "perft", "infinite", "ponder", "searchmoves"})
+        if (word == k) return true;
+    return false;
+}
+
 struct GoParams {
     MoveLimits limits;
     int perft = -1;
+    int mate = 0;
     bool ponder = false;
+    bool restricted = false;          // "searchmoves" was given
+    std::vector<Move> root_moves;     // its legal moves
 };
+
+// "searchmoves m1 m2 ...": the legal moves among them; the others are named
+// in an info line and left out.
+void read_search_moves(std::istringstream& words, std::string& word, GoParams& p) {
+    p.restricted = true;
+    while (words >> word && !is_go_keyword(word)) {
+        const int index = text_to_move(word.c_str(), true);
+        const Move m = index < 0 ? NO_MOVE : move_stack[index].move;
+        if (is_legal_game_move(m)) p.root_moves.push_back(m);
+        else std::printf("info string searchmoves: %s is not a legal move here, ignored\n", word.c_str());
+    }
+}
 
 GoParams parse_go(std::istringstream& words) {
     GoParams p;
@@ -118,7 +135,13 @@ GoParams parse_go(std::istringstream& words) {
         if (words >> text) parse_int(text.c_str(), target, lo, hi);
     };
     constexpr int BIG = 1000000000;
-    while (words >> word) {
+    bool have_word = static_cast<bool>(words >> word);
+    while (have_word) {
+        if (word == "searchmoves") {
+            read_search_moves(words, word, p);
+            have_word = is_go_keyword(word) && !words.fail();
+            continue;
+        }
         if (word == "wtime") number(l.time_left[WHITE], 0, BIG);
         else if (word == "btime") number(l.time_left[BLACK], 0, BIG);
         else if (word == "winc") number(l.increment[WHITE], 0, BIG);
@@ -127,71 +150,44 @@ GoParams parse_go(std::istringstream& words) {
         else if (word == "movetime") number(l.move_time, 0, BIG);
         else if (word == "depth") number(l.depth, 1, MAX_DEPTH_LIMIT);
         else if (word == "nodes") number(l.nodes, 1, BIG);
+        else if (word == "mate") number(p.mate, 1, MAX_DEPTH_LIMIT / 2);
         else if (word == "perft") number(p.perft, 1, 20);
         else if (word == "infinite") l.infinite = true;
         else if (word == "ponder") p.ponder = true;
+        have_word = static_cast<bool>(words >> word);
     }
     return p;
-}
-
-// A line read while a search runs: answered at once, or kept for later.
-void poll_line(const std::string& line) {
-    std::istringstream words(line);
-    std::string command;
-    if (!(words >> command)) return;
-    if (command == "isready") {
-        std::printf("readyok\n");
-        std::fflush(stdout);
-    } else if (command == "stop") {
-        request_stop();
-    } else if (command == "quit") {
-        quit_requested = true;
-        request_stop();
-    } else if (command == "ponderhit") {
-        // The GUI's guess came true: pondering becomes the search of the
-        // engine's move, with the budget of the clock it was given.
-        if (pondering) {
-            pondering = false;
-            budget_from_now(ponder_budget_ms);
-        }
-    } else {
-        deferred.push_back(line);
-    }
 }
 
 // Waits for "stop", "ponderhit" or "quit" after a search that was not to
 // answer by itself (infinite, or pondering) ended by itself.
 void wait_for_stop() {
     std::string line;
-    while (!stop_request && !quit_requested && (infinite_search || pondering)) {
-        if (!uci_input->read_line(line)) {
-            quit_requested = true;
-            return;
-        }
-        poll_line(line);
+    while (!stop_requested() && !session_quit() && (infinite_search || pondering)) {
+        if (!read_line_now(line)) return;
+        uci_line_during_search(line);
     }
 }
 
 // Nodes, time and speed of the whole search, then the move and the reply
 // the engine expects, on which the GUI may let it ponder.
-void answer_best_move() {
-    if (!move_from_book) {
-        const int64_t elapsed = get_ms() - start_ms;
-        const unsigned long long nodes = static_cast<unsigned long long>(node_count);
+void answer_best_move(const SearchResult& result) {
+    if (!result.from_book) {
+        const int64_t elapsed = elapsed_ms();
+        const unsigned long long nodes = result.nodes;
         const unsigned long long nps =
             elapsed > 0 ? nodes * 1000 / static_cast<unsigned long long>(elapsed) : nodes;
         std::printf("info nodes %llu time %lld nps %llu\n", nodes, static_cast<long long>(elapsed),
                     nps);
     }
-    const Move best = pv[0][0];
-    if (best == 0) {
+    if (result.best == NO_MOVE) {
         std::printf("bestmove 0000\n");
     } else {
         // The second move of the line; after an unfinished iteration it may be
         // that of the last finished one, still a reply the search expected.
-        const Move reply = move_from_book ? 0 : legal_reply(best, pv[0][1]);
-        std::printf("bestmove %s", move_to_text(best));
-        if (reply != 0) std::printf(" ponder %s", move_to_text(reply));
+        const Move reply = result.from_book ? NO_MOVE : legal_reply(result.best, result.ponder);
+        std::printf("bestmove %s", move_to_text(result.best));
+        if (reply != NO_MOVE) std::printf(" ponder %s", move_to_text(reply));
         std::printf("\n");
     }
     std::fflush(stdout);
@@ -203,25 +199,30 @@ void go(std::istringstream& words) {
         run_perft_command(p.perft);
         return;
     }
-    set_move_limits(p.limits);
-    stop_request = 0;
+    if (p.restricted && p.root_moves.empty()) {
+        std::printf("info string searchmoves: no legal move to search\n");
+        std::printf("bestmove 0000\n");
+        return;
+    }
+    SearchLimits limits;
+    set_move_limits(limits, p.limits, board.side);
+    limits.output = SearchOutput::INFO_LINES;
+    limits.lines = multipv;
+    limits.mate = p.mate;
+    limits.root_moves = p.root_moves;
+    limits.ponder = p.ponder;
     infinite_search = p.limits.infinite;
     pondering = p.ponder;
-    if (pondering) {
-        ponder_budget_ms = time_limit_ms;
-        time_limit_ms = INFINITE_TIME_MS;
-    }
-    // A search that waits for "stop" shows the GUI its analysis, so it
-    // searches even where the book has a move.
-    const int book_setting = use_book;
-    if (infinite_search || pondering) use_book = 0;
+    if (pondering) set_ponder_budget(limits.time_ms);
+    // A search that waits for "stop" shows the GUI its analysis, and one
+    // that was given moves, lines or a mate to find must search: neither
+    // takes its move from the book.
+    const bool book_allowed = !infinite_search && !pondering && !p.restricted && p.mate == 0 && multipv == 1;
     board.ply = 0;
-    run_search(SearchOutput::INFO_LINES);
-    use_book = book_setting;
+    const SearchResult result = think(limits, book_allowed);
     wait_for_stop();
     infinite_search = pondering = false;
-    node_limit = 0;
-    answer_best_move();
+    answer_best_move(result);
 }
 
 // Handles one line; false when the loop is to end.
@@ -231,73 +232,72 @@ bool handle(const std::string& line) {
     if (!(words >> command)) return true;
     if (command == "uci") identify();
     else if (command == "isready") std::printf("readyok\n");
-    else if (command == "ucinewgame") {
-        setup_fen(start_fen);
-        new_position_list();
-    } else if (command == "setoption") set_option(words);
+    else if (command == "ucinewgame") set_up_fen(start_fen);
+    else if (command == "setoption") set_option(words);
     else if (command == "position") set_position(words);
     else if (command == "go") go(words);
     else if (command == "quit") return false;
     // "stop", "ponderhit" and unknown commands need nothing here.
     std::fflush(stdout);
-    return !quit_requested;
+    return !session_quit();
 }
 
 }  // namespace
 
-void uci_poll() {
-    if (!uci_input) return;
-    std::string line;
-    while (uci_input->input_pending()) {
-        if (!uci_input->read_line(line)) {
-            quit_requested = true;
-            request_stop();
-            return;
+// A line read while a search runs: answered at once, or held for later.
+void uci_line_during_search(const std::string& line) {
+    std::istringstream words(line);
+    std::string command;
+    if (!(words >> command)) return;
+    if (command == "isready") {
+        std::printf("readyok\n");
+        std::fflush(stdout);
+    } else if (command == "stop") {
+        request_stop();
+    } else if (command == "quit") {
+        quit_session();
+    } else if (command == "ponderhit") {
+        // The GUI's guess came true: pondering becomes the search of the
+        // engine's move, with the budget of the clock it was given.
+        if (pondering) {
+            pondering = false;
+            ponder_hit();
         }
-        poll_line(line);
+    } else {
+        hold_line(line);
     }
 }
 
-void uci_report_iteration(int depth, int score) {
-    const int64_t elapsed = get_ms() - start_ms;
-    const unsigned long long nodes = static_cast<unsigned long long>(node_count);
+void uci_report(const SearchReport& r) {
+    const int64_t elapsed = r.elapsed_ms;
+    const unsigned long long nodes = r.nodes;
     const unsigned long long nps = elapsed > 0 ? nodes * 1000 / static_cast<unsigned long long>(elapsed) : nodes;
-    std::printf("info depth %d ", depth);
-    if (score > MATE_BOUND)
-        std::printf("score mate %d", (INF_SCORE - score + 1) / 2);
-    else if (score < -MATE_BOUND)
-        std::printf("score mate -%d", (INF_SCORE + score) / 2);
+    std::printf("info depth %d ", r.depth);
+    if (multipv > 1) std::printf("multipv %d ", r.line + 1);
+    if (r.score > MATE_BOUND)
+        std::printf("score mate %d", (INF_SCORE - r.score + 1) / 2);
+    else if (r.score < -MATE_BOUND)
+        std::printf("score mate -%d", (INF_SCORE + r.score) / 2);
     else
-        std::printf("score cp %d", score);
+        std::printf("score cp %d", r.score);
     std::printf(" nodes %llu time %lld nps %llu pv", nodes, static_cast<long long>(elapsed), nps);
-    for (int j = 0; j < pv_length[0]; ++j) std::printf(" %s", move_to_text(pv[0][j]));
+    for (int j = 0; j < r.length; ++j) std::printf(" %s", move_to_text(r.moves[j]));
     std::printf("\n");
     std::fflush(stdout);
 }
 
 void uci_loop(Input& in) {
-    uci_input = &in;
-    active_protocol = Protocol::UCI;
     // Nothing carries over from an earlier session in the same process.
-    deferred.clear();
-    quit_requested = false;
-    stop_request = 0;
+    begin_session(in, Protocol::UCI);
     infinite_search = pondering = false;
+    multipv = 1;
     // The console's prompt stands unfinished on the last line; every UCI
     // reply must begin a line of its own.
     std::printf("\n");
     identify();
     std::fflush(stdout);
     std::string line;
-    for (;;) {
-        if (!deferred.empty()) {
-            line = deferred.front();
-            deferred.pop_front();
-        } else if (!in.read_line(line)) {
-            break;
-        }
+    while (next_line(line))
         if (!handle(line)) break;
-    }
-    active_protocol = Protocol::CONSOLE;
-    uci_input = nullptr;
+    end_session();
 }

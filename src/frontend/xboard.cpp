@@ -1,9 +1,9 @@
 // XBoard protocol mode: a graphical interface drives the engine one command
 // line at a time until "quit" or the end of input.
+#include <algorithm>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
-#include <deque>
 #include <initializer_list>
 #include <string>
 #include "frontend.h"
@@ -14,6 +14,12 @@ namespace {
 struct XboardState {
     int engine_side = EMPTY;
     SearchOutput post_mode = SearchOutput::SILENT;
+    SearchLimits limits;   // "st", "sd" and "time"
+    int lines = 1;         // the option "MultiPV", for analysis
+    // The root moves analysis leaves out ("exclude"), until the position
+    // changes; exclude_all leaves out every move.
+    std::vector<Move> excluded;
+    bool exclude_all = false;
     int protocol = 1;    // 2 once the interface announced version 2 or later
     bool ponder = false; // "hard": think on the opponent's time
     // The interface's time control from "level": moves per session (0 for
@@ -23,15 +29,13 @@ struct XboardState {
     int increment_ms = 0;
     bool analyzing = false;     // "analyze" until "exit"
     bool analysis_due = false;  // the position has changed since the last analysis
-    bool quit = false;
     // Pondering: the reply the engine expects and thinks on, whether it came
     // ("ponder hit"), whether other input cut the thinking short, and the
     // budget from the latest "time" for when the guess comes true.
-    Move ponder_guess = 0;
+    Move ponder_guess = NO_MOVE;
     std::string guess_text;
     bool ponder_hit = false;
     bool ponder_aborted = false;
-    int ponder_budget_ms = -1;
 };
 
 // What a search running in XBoard mode is for; the input read meanwhile is
@@ -39,11 +43,10 @@ struct XboardState {
 enum class Thinking { IDLE, OWN_MOVE, PONDER, ANALYSIS };
 Thinking thinking = Thinking::IDLE;
 XboardState* session = nullptr;
-Input* xboard_input = nullptr;
-// Lines read during a search that wait for its end.
-std::deque<std::string> deferred;
 
 constexpr int FIRST_FEATURE_PROTOCOL = 2;
+// Most lines the option "MultiPV" asks analysis for.
+constexpr int MAX_LINES = 256;
 
 std::string first_word(const std::string& line, size_t& end) {
     const char* const blanks = " \t\r\n\v\f";
@@ -70,79 +73,94 @@ std::string program_fen(const std::string& text) {
 }
 
 // The search runs with its purpose known to the input handler.
-void search_for(Thinking purpose, SearchOutput out) {
+SearchResult search_for(Thinking purpose, const SearchLimits& limits, bool book_allowed) {
     thinking = purpose;
-    stop_request = 0;
-    run_search(out);
+    const SearchResult result = think(limits, book_allowed);
     thinking = Thinking::IDLE;
+    return result;
+}
+
+SearchLimits limits_of(const XboardState& st, SearchOutput out) {
+    SearchLimits limits = st.limits;
+    limits.output = out;
+    return limits;
 }
 
 // After a move of the engine, the reply its search expected is what it
 // ponders on.
-void after_engine_move(EngineMove result, XboardState& st) {
-    if (result == EngineMove::WITHDRAWN || st.quit) return;
-    if (result != EngineMove::PLAYED) {
+void after_engine_move(EngineMove played, const SearchResult& result, XboardState& st) {
+    if (played == EngineMove::WITHDRAWN || session_quit()) return;
+    if (played != EngineMove::PLAYED) {
         st.engine_side = EMPTY;
         return;
     }
-    if (st.ponder && !move_from_book && is_legal_game_move(pv[0][1])) st.ponder_guess = pv[0][1];
+    if (st.ponder && !result.from_book && is_legal_game_move(result.ponder)) st.ponder_guess = result.ponder;
 }
 
 // With no move to play (no legal move, or the game history is full) the
 // engine stops playing.
 void engine_move(XboardState& st) {
-    st.ponder_guess = 0;
+    st.ponder_guess = NO_MOVE;
     thinking = Thinking::OWN_MOVE;
-    stop_request = 0;
-    const EngineMove result = play_engine_move(st.post_mode, "move ");
+    const EngineMove played = play_engine_move(limits_of(st, st.post_mode), "move ");
     thinking = Thinking::IDLE;
-    after_engine_move(result, st);
+    after_engine_move(played, last_engine_search, st);
 }
 
-// A search that runs until the interface ends it: no budget, no book.
-void search_without_end(Thinking purpose, SearchOutput out, int depth) {
-    const int saved_time = time_limit_ms, saved_depth = depth_limit, saved_book = use_book;
-    time_limit_ms = INFINITE_TIME_MS;
-    depth_limit = depth;
-    use_book = 0;
-    search_for(purpose, out);
-    time_limit_ms = saved_time;
-    depth_limit = saved_depth;
-    use_book = saved_book;
+// The legal moves of the position that analysis is to search: all but
+// those excluded.
+std::vector<Move> analysed_moves(const XboardState& st) {
+    std::vector<Move> moves;
+    if (st.exclude_all) return moves;
+    for (int i = first_move[0]; i < first_move[1]; ++i) {
+        const Move m = move_stack[i].move;
+        if (is_legal_game_move(m) && std::find(st.excluded.begin(), st.excluded.end(), m) == st.excluded.end())
+            moves.push_back(m);
+    }
+    return moves;
 }
 
+// Analysis searches until the interface ends it, without the book, the
+// lines the option asks for; with every move excluded it waits instead.
 void analyse(XboardState& st) {
     st.analysis_due = false;
-    search_without_end(Thinking::ANALYSIS, SearchOutput::THINKING_LINES, MAX_DEPTH_LIMIT);
+    SearchLimits limits = limits_of(st, SearchOutput::THINKING_LINES);
+    limits.depth = MAX_DEPTH_LIMIT;
+    limits.infinite = true;
+    limits.lines = st.lines;
+    if (st.exclude_all || !st.excluded.empty()) {
+        limits.root_moves = analysed_moves(st);
+        if (limits.root_moves.empty()) return;
+    }
+    search_for(Thinking::ANALYSIS, limits, false);
 }
-
-void handle_line_during_search(const std::string& line);
 
 // Thinks on the opponent's time about the position after the expected
 // reply. When the reply comes the search goes on as the engine's own;
 // anything else takes the guess back and is then carried out.
 void ponder(XboardState& st) {
     const Move guess = st.ponder_guess;
-    st.ponder_guess = 0;
+    st.ponder_guess = NO_MOVE;
     st.guess_text = move_to_text(guess);
     st.ponder_hit = st.ponder_aborted = engine_move_withdrawn = false;
-    st.ponder_budget_ms = -1;
+    set_ponder_budget(st.limits.time_ms);
     make_move(guess);
     new_position_list();
-    search_without_end(Thinking::PONDER, st.post_mode, depth_limit);
+    SearchLimits limits = limits_of(st, st.post_mode);
+    limits.ponder = true;
+    const SearchResult result = search_for(Thinking::PONDER, limits, false);
     // The search may end by itself (a mate, the depth limit) before the
     // opponent has moved: then wait for the move.
     thinking = Thinking::PONDER;
     std::string line;
-    while (!st.ponder_hit && !st.ponder_aborted && !st.quit) {
+    while (!st.ponder_hit && !st.ponder_aborted && !session_quit()) {
         std::fflush(stdout);
-        if (!xboard_input->read_line(line)) st.quit = true;
-        else handle_line_during_search(line);
+        if (read_line_now(line)) xboard_line_during_search(line);
     }
     thinking = Thinking::IDLE;
-    if (st.ponder_hit && !st.quit) {
+    if (st.ponder_hit && !session_quit()) {
         check_result();
-        if (!engine_move_withdrawn) after_engine_move(play_searched_move("move "), st);
+        if (!engine_move_withdrawn) after_engine_move(play_searched_move(result, "move "), result, st);
         return;
     }
     take_back();
@@ -166,26 +184,19 @@ void take_back_moves(int count) {
     new_position_list();
 }
 
-void show_hint() {
-    run_search(SearchOutput::SILENT);
-    if (pv[0][0] != 0) std::printf("Hint: %s\n", move_to_text(pv[0][0]));
+void show_hint(const XboardState& st) {
+    const SearchResult result = think(limits_of(st, SearchOutput::SILENT), true);
+    if (result.best != NO_MOVE) std::printf("Hint: %s\n", move_to_text(result.best));
 }
 
 // The interface's move: the whole line is read as coordinate notation, a
 // lower-case promotion letter naming its piece as the protocol writes it.
 void interface_move(const std::string& line, const std::string& word) {
-    const int index = text_to_move(line.c_str(), true);
-    if (index < 0 || !make_move(move_stack[index].move)) {
-        std::printf("Error (unknown command): %s\n", word.c_str());
-        return;
+    switch (play_text_move(line)) {
+        case MoveOutcome::ILLEGAL: std::printf("Error (unknown command): %s\n", word.c_str()); return;
+        case MoveOutcome::GAME_FULL: std::printf("Illegal move (game too long): %s\n", word.c_str()); return;
+        case MoveOutcome::PLAYED: check_result(); return;
     }
-    if (board.hply > GAME_CAPACITY) {
-        take_back();
-        std::printf("Illegal move (game too long): %s\n", word.c_str());
-        return;
-    }
-    new_position_list();
-    check_result();
 }
 
 // What the engine can do, told once to an interface of protocol 2: moves in
@@ -193,7 +204,8 @@ void interface_move(const std::string& line, const std::string& word) {
 void announce_features() {
     std::printf("feature myname=\"%s\" setboard=1 ping=1 playother=1 analyze=1 colors=0"
                 " sigint=0 sigterm=0 reuse=1 time=1 draw=0 san=0 memory=%d variants=\"%s\""
-                " done=1\n", engine_name(), HAS_TT ? 1 : 0, variant_name());
+                " exclude=1 option=\"MultiPV -spin 1 1 %d\" done=1\n",
+                engine_name(), HAS_TT ? 1 : 0, variant_name(), MAX_LINES);
 }
 
 void set_up_position(const char* args) {
@@ -201,11 +213,7 @@ void set_up_position(const char* args) {
     const size_t begin = fen.find_first_not_of(" \t");
     const size_t end = fen.find_last_not_of(" \t\r\n");
     fen = begin == std::string::npos ? std::string() : fen.substr(begin, end - begin + 1);
-    if (!setup_fen(fen.c_str())) {
-        std::printf("tellusererror Illegal position: %s\n", fen_error);
-        return;
-    }
-    new_position_list();
+    if (!set_up_fen(fen)) std::printf("tellusererror Illegal position: %s\n", fen_error);
 }
 
 // "level MPS BASE INC": BASE is minutes or minutes:seconds, INC seconds.
@@ -226,8 +234,9 @@ void read_level(const char* args, XboardState& st) {
 
 // "stat01: time nodes depth moves-left moves-total" of the analysis.
 void print_analysis_status() {
-    std::printf("stat01: %d %llu %d 0 0\n", static_cast<int>((get_ms() - start_ms) / 10),
-                static_cast<unsigned long long>(node_count), completed_depth);
+    const SearchProgress p = search_progress();
+    std::printf("stat01: %d %llu %d 0 0\n", p.elapsed_ms / 10, static_cast<unsigned long long>(p.nodes),
+                p.depth);
 }
 
 // The time of one move from the centiseconds left on the engine's clock. An
@@ -246,6 +255,48 @@ int move_time_ms(const XboardState& st, int centiseconds) {
 void set_memory(const char* args) {
     int mib = 0;
     if (HAS_TT && parse_int(args, mib, 0, INT32_MAX)) tt_resize_mib(mib - eval_tables_mib());
+}
+
+void include_all(XboardState& st) {
+    st.excluded.clear();
+    st.exclude_all = false;
+}
+
+// "option NAME=VALUE" of the options in the feature list.
+void set_option(const char* args, XboardState& st) {
+    const std::string text = args;
+    const size_t equals = text.find('=');
+    size_t end = 0;
+    const std::string name = first_word(text.substr(0, equals == std::string::npos ? text.size() : equals), end);
+    int n = 0;
+    if (name == "MultiPV" && equals != std::string::npos && parse_int(text.c_str() + equals + 1, n, 1, MAX_LINES))
+        st.lines = n;
+}
+
+// "exclude MOVE", "include MOVE", "exclude all", "include all": the root
+// moves analysis searches.
+void change_exclusions(bool exclude, const char* args, XboardState& st) {
+    size_t end = 0;
+    const std::string what = first_word(args, end);
+    if (what == "all") {
+        st.exclude_all = exclude;
+        st.excluded.clear();
+        return;
+    }
+    const int index = text_to_move(what.c_str(), true);
+    if (index < 0 || !is_legal_game_move(move_stack[index].move)) {
+        std::printf("Error (illegal move): %s\n", what.c_str());
+        return;
+    }
+    const Move m = move_stack[index].move;
+    if (st.exclude_all) {
+        // From "exclude all", including a move leaves out all the others.
+        st.exclude_all = false;
+        st.excluded = analysed_moves(st);
+    }
+    auto at = std::find(st.excluded.begin(), st.excluded.end(), m);
+    if (exclude && at == st.excluded.end()) st.excluded.push_back(m);
+    if (!exclude && at != st.excluded.end()) st.excluded.erase(at);
 }
 
 // The commands of protocol 2 that need no search running; false when the
@@ -278,6 +329,10 @@ bool protocol2_command(const std::string& word, const char* args, XboardState& s
         if (st.analyzing) print_analysis_status();
     } else if (word == "memory") {
         set_memory(args);
+    } else if (word == "option") {
+        set_option(args, st);
+    } else if (word == "exclude" || word == "include") {
+        change_exclusions(word == "exclude", args, st);
     } else if (word == "accepted" || word == "rejected" || word == "computer" ||
                word == "random" || word == "name" || word == "rating" || word == "ics" ||
                word == "?") {
@@ -321,11 +376,12 @@ bool do_command(const std::string& line, XboardState& st) {
     const char* const args = line.c_str() + word_end;
     int n = 0;
     // The expected reply stays worth pondering only while the game stands.
-    if (!is_word(word, KEEPS_THE_GAME)) st.ponder_guess = 0;
+    if (!is_word(word, KEEPS_THE_GAME)) st.ponder_guess = NO_MOVE;
+    // Analysis of a new position searches all its moves again.
+    if (is_word(word, {"new", "setboard", "undo", "remove", "white", "black"})) include_all(st);
     if (word == "xboard") {
     } else if (word == "new") {
-        setup_fen(start_fen);
-        new_position_list();
+        set_up_fen(start_fen);
         st.engine_side = BLACK;
     } else if (word == "quit") {
         return false;
@@ -336,16 +392,16 @@ bool do_command(const std::string& line, XboardState& st) {
     } else if (word == "black") {
         side_command(BLACK, st, word);
     } else if (word == "st") {
-        if (parse_int(args, n, 0, MAX_SECONDS_PER_MOVE)) limit_time(n * 1000);
+        if (parse_int(args, n, 0, MAX_SECONDS_PER_MOVE)) limit_time(st.limits, n * 1000);
     } else if (word == "sd") {
-        if (parse_int(args, n, 1, MAX_DEPTH_LIMIT)) limit_depth(n);
+        if (parse_int(args, n, 1, MAX_DEPTH_LIMIT)) limit_depth(st.limits, n);
     } else if (word == "time") {
-        if (parse_int(args, n, 0, MAX_CLOCK_CENTISECONDS)) limit_time(move_time_ms(st, n));
+        if (parse_int(args, n, 0, MAX_CLOCK_CENTISECONDS)) limit_time(st.limits, move_time_ms(st, n));
     } else if (word == "otim") {
     } else if (word == "go") {
         st.engine_side = board.side;
     } else if (word == "hint") {
-        show_hint();
+        show_hint(st);
     } else if (word == "undo") {
         take_back_moves(1);
     } else if (word == "remove") {
@@ -358,26 +414,29 @@ bool do_command(const std::string& line, XboardState& st) {
         announce_protocol(args, word, st);
     } else if (st.protocol >= FIRST_FEATURE_PROTOCOL && protocol2_command(word, args, st)) {
     } else {
+        include_all(st);
         interface_move(line, word);
     }
     if (st.analyzing && word != ".") st.analysis_due = true;
     return true;
 }
 
+}  // namespace
+
 // A line that arrived while the engine thinks. "?" moves now, "quit" ends,
 // "ping" is answered at once unless a move is owed first, "." reports on
 // the analysis; the opponent's move ends pondering, as a hit or a miss.
 // Everything else waits for the search, which it ends where the position
 // or the task changes.
-void handle_line_during_search(const std::string& line) {
+void xboard_line_during_search(const std::string& line) {
     XboardState& st = *session;
     size_t word_end = 0;
     const std::string word = first_word(line, word_end);
     const char* const args = line.c_str() + word_end;
     if (word.empty()) return;
     if (word == "quit") {
-        st.quit = engine_move_withdrawn = true;
-        request_stop();
+        engine_move_withdrawn = true;
+        quit_session();
     } else if (word == "?") {
         if (thinking == Thinking::OWN_MOVE) request_stop();
     } else if (word == "ping" && thinking != Thinking::OWN_MOVE) {
@@ -385,21 +444,21 @@ void handle_line_during_search(const std::string& line) {
     } else if (word == ".") {
         if (thinking == Thinking::ANALYSIS) print_analysis_status();
     } else if (thinking == Thinking::ANALYSIS) {
-        deferred.push_back(line);
+        hold_line(line);
         request_stop();
     } else if (thinking == Thinking::PONDER) {
         int centiseconds = 0;
         if (word == "time" && parse_int(args, centiseconds, 0, MAX_CLOCK_CENTISECONDS))
-            st.ponder_budget_ms = move_time_ms(st, centiseconds);
+            set_ponder_budget(move_time_ms(st, centiseconds));
         if (is_word(word, KEEPS_THE_GAME)) {
-            deferred.push_back(line);
+            hold_line(line);
         } else if (!st.ponder_hit && word == st.guess_text) {
             st.ponder_hit = true;
             thinking = Thinking::OWN_MOVE;
-            budget_from_now(st.ponder_budget_ms >= 0 ? st.ponder_budget_ms : time_limit_ms);
+            ponder_hit();
         } else {
             st.ponder_aborted = true;
-            deferred.push_back(line);
+            hold_line(line);
             request_stop();
         }
     } else {
@@ -408,62 +467,46 @@ void handle_line_during_search(const std::string& line) {
             engine_move_withdrawn = true;
             request_stop();
         }
-        deferred.push_back(line);
+        hold_line(line);
     }
     std::fflush(stdout);
 }
 
-bool next_line(Input& in, std::string& line) {
-    if (deferred.empty()) return in.read_line(line);
-    line = deferred.front();
-    deferred.pop_front();
-    return true;
-}
-
-}  // namespace
 
 // Only protocol 2 reads during a search: an interface of protocol 1
-// expects its commands to wait for the move.
+// expects its commands to wait for the move. At the end of input the move
+// is withdrawn.
 void xboard_poll() {
     if (!session || session->protocol < FIRST_FEATURE_PROTOCOL || thinking == Thinking::IDLE)
         return;
-    std::string line;
-    while (xboard_input->input_pending()) {
-        if (!xboard_input->read_line(line)) {
-            session->quit = engine_move_withdrawn = true;
-            request_stop();
-            return;
-        }
-        handle_line_during_search(line);
-    }
+    poll_session();
+    if (session_quit()) engine_move_withdrawn = true;
 }
 
-void xboard_loop(Input& in) {
-    active_protocol = Protocol::XBOARD;
+void xboard_loop(Input& in, const SearchLimits& console_limits) {
+    begin_session(in, Protocol::XBOARD);
     XboardState st;
+    st.limits = console_limits;
+    st.limits.lines = 1;
     session = &st;
-    xboard_input = &in;
-    deferred.clear();
     std::signal(SIGINT, SIG_IGN);
     std::printf("\n");
-    setup_fen(start_fen);
-    new_position_list();
+    set_up_fen(start_fen);
     std::string line;
-    while (!st.quit) {
+    while (!session_quit()) {
         std::fflush(stdout);
         if (st.analyzing && st.analysis_due) {
             analyse(st);
         } else if (!st.analyzing && st.engine_side == board.side) {
             engine_move(st);
-        } else if (st.ponder_guess != 0 && deferred.empty() && !st.analyzing &&
+        } else if (st.ponder_guess != NO_MOVE && !lines_held() && !st.analyzing &&
                    st.engine_side == board.xside) {
             ponder(st);
-        } else if (!next_line(in, line) || !do_command(line, st)) {
+        } else if (!next_line(line) || !do_command(line, st)) {
             break;
         }
     }
     mann_letters = false;
-    xboard_input = nullptr;
     session = nullptr;
-    active_protocol = Protocol::CONSOLE;
+    end_session();
 }

@@ -1,5 +1,5 @@
 // The full-width principal-variation search below the root.
-#include "search.h"
+#include "search_internal.h"
 #include "../eval/eval.h"
 
 namespace {
@@ -80,7 +80,7 @@ int search(int alpha, int beta, int depth, bool null_ok, bool pv_node) {
         ++depth;
     } else {
         int result = 0;
-        if (null_ok && board.piece_mat[board.side] > NULL_MOVE_MATERIAL && depth >= 3 &&
+        if (null_ok && null_move_allowed && board.piece_mat[board.side] > NULL_MOVE_MATERIAL && depth >= 3 &&
             evaluate(alpha, beta) > beta && try_null_move(beta, depth, result))
             return result;
         if constexpr (HAS_FUTILITY) {

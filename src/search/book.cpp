@@ -11,7 +11,7 @@
 #include "search.h"
 
 std::FILE* book_file = nullptr;
-int use_book = 1;
+bool use_book = true;
 
 namespace {
 
@@ -191,13 +191,13 @@ void close_book() {
 }
 
 Move book_move() {
-    if (!book_file || !use_book) return -1;
-    if (board.hply > BOOK_HORIZON) return -1;
+    if (!book_file || !use_book) return NO_MOVE;
+    if (board.hply > BOOK_HORIZON) return NO_MOVE;
     char game[GAME_TEXT_SIZE];
     const int game_length = write_game_text(game);
     if constexpr (HAS_BOOK_TRANSPOSITIONS) normalise_transpositions(game);
     static Candidates candidates;
     collect_candidates(game, game_length, candidates);
-    if (candidates.total == 0) return -1;
+    if (candidates.total == 0) return NO_MOVE;
     return weighted_choice(candidates);
 }

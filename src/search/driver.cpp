@@ -1,9 +1,24 @@
-// Search driver: iterative deepening, the root search and the thinking output.
-#include <cstdio>
+// Search driver: iterative deepening, the root search, several best lines
+// and the search's result.
+#include <algorithm>
 #include <cstring>
-#include "search.h"
+#include "search_internal.h"
 
 namespace {
+
+// The root moves the running search may play (empty: all), and those that
+// better lines of the same iteration already begin with.
+std::vector<Move> allowed_root_moves;
+std::vector<Move> taken_root_moves;
+
+bool contains(const std::vector<Move>& moves, Move m) {
+    return std::find(moves.begin(), moves.end(), m) != moves.end();
+}
+
+bool root_move_wanted(Move m) {
+    if (!allowed_root_moves.empty() && !contains(allowed_root_moves, m)) return false;
+    return taken_root_moves.empty() || !contains(taken_root_moves, m);
+}
 
 void clear_tables() {
     std::memset(pv, 0, sizeof pv);
@@ -11,21 +26,47 @@ void clear_tables() {
     std::memset(killers, 0, sizeof killers);
 }
 
-void print_header() {
-    if constexpr (LEAN)
-        std::printf("ply      nodes  score  pv\n");
-    else
-        std::printf("ply      nodes    time score  pv\n---------------------------------------\n");
+// The output of the running search, and its best line so far with its
+// score: the root's latest improvement, or the last completed iteration.
+SearchOutput output = SearchOutput::SILENT;
+SearchLine root_line;
+
+SearchLine principal_line(int score) {
+    SearchLine line;
+    line.score = score;
+    line.moves.assign(pv[0], pv[0] + pv_length[0]);
+    return line;
 }
 
-// After a finished iteration: true when the search is to end here.
-bool iteration_ends_search(SearchOutput out, int score) {
+void report(SearchEvent event, int depth, const SearchLine& line, int index) {
+    const SearchReport r{event, output, depth, line.score, index, line.moves.data(),
+                         static_cast<int>(line.moves.size()), static_cast<uint64_t>(node_count),
+                         elapsed_ms(), 0};
+    report_search(r);
+}
+
+void report_soft_stop() {
+    SearchReport r{};
+    r.event = SearchEvent::SOFT_STOP;
+    r.output = output;
+    r.saved_ms = time_left_ms();
+    report_search(r);
+}
+
+// After a finished iteration: true when the search is to end here, on the
+// soft time limit or once the lines found are all mates. A search for a
+// mate goes on until it finds one that is short enough.
+bool iteration_ends_search(const SearchLimits& limits, const std::vector<SearchLine>& lines) {
     if (soft_time_spent()) {
-        if (out == SearchOutput::CONSOLE_TABLE)
-            std::printf("saved %d ms\n", static_cast<int>(stop_ms - get_ms()));
+        report_soft_stop();
         return true;
     }
-    return score < -MATE_BOUND || score > MATE_BOUND;
+    if (limits.mate > 0) {
+        const int moves = mate_in_moves(lines.front().score);
+        return moves > 0 && moves <= limits.mate;
+    }
+    return std::all_of(lines.begin(), lines.end(),
+                       [](const SearchLine& l) { return is_mate_score(l.score); });
 }
 
 // Score of one root move already made: the first improvement is searched
@@ -38,38 +79,102 @@ int search_root_move(int alpha, int beta, int depth, bool found) {
     return -search(-beta, -alpha, depth - 1, true, true);
 }
 
+// The principal line to follow first: the moves a line began with in the
+// iteration before.
+void follow_line(const std::vector<Move>& moves) {
+    std::memset(pv[0], 0, sizeof pv[0]);
+    std::copy(moves.begin(), moves.end(), pv[0]);
+}
+
+// One iteration of a search for several lines: the best line of all the
+// wanted root moves, then the best of the others, and so on. Returns false
+// when the search was stopped meanwhile; lines keeps the lines of the last
+// iteration then, with those found since in front.
+bool search_lines(int depth, int count, std::vector<SearchLine>& lines) {
+    std::vector<SearchLine> found;
+    taken_root_moves.clear();
+    for (int k = 0; k < count; ++k) {
+        follow_line(k < static_cast<int>(lines.size()) ? lines[k].moves : std::vector<Move>());
+        follow_pv = true;
+        const int score = search_root(-INF_SCORE, INF_SCORE, depth, SearchOutput::SILENT);
+        if (stop_search) {
+            for (size_t j = found.size(); j < lines.size(); ++j) found.push_back(lines[j]);
+            lines = found;
+            return false;
+        }
+        if (pv_length[0] == 0) break;   // no wanted move left
+        found.push_back(principal_line(score));
+        taken_root_moves.push_back(pv[0][0]);
+    }
+    taken_root_moves.clear();
+    std::stable_sort(found.begin(), found.end(),
+                     [](const SearchLine& a, const SearchLine& b) { return a.score > b.score; });
+    lines = found;
+    return true;
+}
+
+// The deepest iteration: the limit, within the room of the per-ply tables
+// (one check extension at the root must still fit). A mate in n moves
+// shows at depth 2n, where the mated side's node is still searched in full.
+int last_iteration(const SearchLimits& limits) {
+    int last = std::min(limits.depth, MAX_DEPTH_LIMIT);
+    if (limits.mate > 0) last = std::min(last, 2 * limits.mate);
+    return last;
+}
+
+SearchResult result_of(const std::vector<SearchLine>& lines) {
+    SearchResult result;
+    result.lines = lines;
+    if (!lines.empty() && !lines.front().moves.empty()) {
+        const std::vector<Move>& best = lines.front().moves;
+        result.best = best[0];
+        if (best.size() > 1) result.ponder = best[1];
+        result.score = lines.front().score;
+    }
+    result.depth = completed_depth;
+    result.nodes = static_cast<uint64_t>(node_count);
+    result.time_ms = elapsed_ms();
+    return result;
+}
+
 }  // namespace
 
-bool move_from_book = false;
-
-void run_search(SearchOutput out) {
-    pv[0][0] = book_move();
-    move_from_book = pv[0][0] != -1;
-    if (move_from_book) return;
-    stop_search = 0;
+SearchResult run_search(const SearchLimits& limits) {
+    output = limits.output;
+    allowed_root_moves = limits.root_moves;
+    taken_root_moves.clear();
+    null_move_allowed = limits.mate == 0;
     completed_depth = 0;
-    start_clock();
+    root_line = SearchLine();
+    start_clock(limits);
     board.ply = 0;
     clear_stats();
     clear_tables();
-    if (out == SearchOutput::CONSOLE_TABLE) print_header();
-    // The per-ply and per-depth tables hold 64 entries; one check extension
-    // at the root must still fit.
-    const int last_depth = depth_limit < MAX_DEPTH_LIMIT ? depth_limit : MAX_DEPTH_LIMIT;
-    for (int d = 1; d <= last_depth; ++d) {
-        follow_pv = 1;
-        const int score = search_root(-INF_SCORE, INF_SCORE, d, out);
-        if (stop_search) break;
+    report(SearchEvent::STARTED, 0, root_line, 0);
+    const int count = std::max(limits.lines, 1);
+    std::vector<SearchLine> lines;
+    for (int d = 1; d <= last_iteration(limits); ++d) {
+        if (count == 1) {
+            follow_pv = true;
+            const int score = search_root(-INF_SCORE, INF_SCORE, d, output);
+            if (stop_search) break;
+            root_line = principal_line(score);
+            lines.assign(1, root_line);
+        } else if (!search_lines(d, count, lines)) {
+            break;
+        }
         completed_depth = d;
-        if (out == SearchOutput::CONSOLE_TABLE) std::printf(" ");
-        print_thinking(out, d, score);
-        if (iteration_ends_search(out, score)) break;
+        for (size_t k = 0; k < lines.size(); ++k) report(SearchEvent::ITERATION, d, lines[k], static_cast<int>(k));
+        if (iteration_ends_search(limits, lines)) break;
     }
+    // A single line may have improved within an unfinished iteration.
+    if (count == 1) lines.assign(1, root_line);
+    return result_of(lines);
 }
 
 int search_root(int alpha, int beta, int depth, SearchOutput out) {
     enter_node();
-    const int iteration = depth;   // printed; depth may grow by a check extension
+    const int iteration = depth;   // reported; depth may grow by a check extension
     const bool check = in_check(board.side);
     if (check) ++depth;
     generate_moves();
@@ -79,7 +184,7 @@ int search_root(int alpha, int beta, int depth, SearchOutput out) {
     for (int i = first_move[board.ply]; i < first_move[board.ply + 1]; ++i) {
         pick_move(i);
         const Move m = move_stack[i].move;
-        if (!make_move(m)) continue;
+        if (!root_move_wanted(m) || !make_move(m)) continue;
         legal = true;
         const int score = search_root_move(alpha, beta, depth, found);
         take_back();
@@ -92,10 +197,9 @@ int search_root(int alpha, int beta, int depth, SearchOutput out) {
         if (score >= beta) return beta;
         alpha = score;
         update_pv(m);
-        if (iteration > 5) {
-            if (out == SearchOutput::CONSOLE_TABLE) std::printf("*");
-            print_thinking(out, iteration, score);
-        }
+        root_line = principal_line(score);
+        if (iteration > 5 && out != SearchOutput::SILENT)
+            report(SearchEvent::IMPROVED, iteration, root_line, 0);
     }
     if (!legal) return check ? board.ply - INF_SCORE : 0;
     if (board.fifty > 99) return 0;

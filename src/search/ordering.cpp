@@ -1,5 +1,5 @@
 // Move ordering of the search nodes and the capture helpers.
-#include "search.h"
+#include "search_internal.h"
 #include "../board/tables.h"
 
 namespace {

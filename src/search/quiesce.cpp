@@ -1,5 +1,5 @@
 // Quiescence search: captures and promotions below the full-width horizon.
-#include "search.h"
+#include "search_internal.h"
 #include "../eval/eval.h"
 
 namespace {

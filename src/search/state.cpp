@@ -1,13 +1,14 @@
 // Search state shared by all search nodes, node bookkeeping and statistics.
 #include <cstdio>
-#include "search.h"
+#include "search_internal.h"
 #include "../eval/eval.h"
 
 Move pv[MAX_PLY][MAX_PLY];
 int pv_length[MAX_PLY];
-int follow_pv;
+bool follow_pv;
 Killers killers[MAX_PLY];
 int completed_depth;
+bool null_move_allowed = true;
 
 NodeCounter node_count;
 int quiesce_nodes;
@@ -17,6 +18,16 @@ int null_tries;
 int null_cuts;
 int hash_tries;
 int hash_cuts;
+
+int mate_in_moves(int score) {
+    if (score > MATE_BOUND) return (INF_SCORE - score + 1) / 2;
+    if (score < -MATE_BOUND) return -((INF_SCORE + score) / 2);
+    return 0;
+}
+
+SearchProgress search_progress() {
+    return SearchProgress{completed_depth, static_cast<uint64_t>(node_count), elapsed_ms()};
+}
 
 void enter_node() {
     ++node_count;

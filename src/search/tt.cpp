@@ -8,7 +8,7 @@
 // to half a million slots moves its entries into the whole array. Every
 // table is zero until touched, and each is touched only as far as it is used.
 #include <cstring>
-#include "search.h"
+#include "search_internal.h"
 #include "../eval/eval.h"
 
 static_assert(TT_MIN_SLOTS >= 1 << 16, "the entries keep the key's top 16 bits only");

@@ -64,7 +64,8 @@ class Session(unittest.TestCase):
                 self.assertRegex(hash_line, r"^option name Hash type spin default (\d+) min 1 max \1$")
                 expected += [hash_line, "option name Clear Hash type button"]
             expected += ["option name Ponder type check default false",
-                         "option name Move Overhead type spin default 30 min 0 max 5000"]
+                         "option name Move Overhead type spin default 30 min 0 max 5000",
+                         "option name MultiPV type spin default 1 min 1 max 256"]
             if name == "tarn_knightmate":
                 expected.append("option name UCI_Variant type combo default knightmate var knightmate")
             self.assertEqual(lines, expected + ["uciok", "readyok"])

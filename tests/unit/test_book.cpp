@@ -11,7 +11,7 @@
 #include <string>
 #include "board/board.h"
 #include "frontend/frontend.h"
-#include "search/search.h"
+#include "search/search_internal.h"
 #include "../support/fixtures.h"
 
 namespace {
@@ -46,7 +46,7 @@ protected:
 
     static std::string book_text() {
         const Move m = book_move();
-        return m == -1 ? "none" : move_to_text(m);
+        return m == NO_MOVE ? "none" : move_to_text(m);
     }
 
     // How often each move is drawn in n lookups from one seed.
@@ -71,14 +71,14 @@ TEST_F(BookTest, MissingBookIsAnnouncedAndGivesNoMove) {
     testing::internal::CaptureStdout();
     open_book();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Opening book missing.\n");
-    EXPECT_EQ(book_move(), -1);
+    EXPECT_EQ(book_move(), NO_MOVE);
 }
 
 TEST_F(BookTest, ClosedBookGivesNoMove) {
     open_with_book("e2e4 \n");
     EXPECT_EQ(book_text(), "e2e4");
     close_book();
-    EXPECT_EQ(book_move(), -1);
+    EXPECT_EQ(book_move(), NO_MOVE);
     close_book();  // closing twice is harmless
 }
 
@@ -195,7 +195,7 @@ TEST_F(BookTest, BookIsLeftAfterTwentyFiveMoves) {
     EXPECT_EQ(board.hply, 25);
     EXPECT_EQ(book_text(), next);
     ASSERT_TRUE(play(next));
-    EXPECT_EQ(book_move(), -1);
+    EXPECT_EQ(book_move(), NO_MOVE);
 }
 
 TEST_F(BookTest, SetUpPositionIsLookedUpFromItsStart) {
@@ -203,7 +203,7 @@ TEST_F(BookTest, SetUpPositionIsLookedUpFromItsStart) {
     setup("4k3/8/8/8/8/8/4P3/4K3 w - -");
     EXPECT_EQ(book_text(), "e2e4");  // d2d4 is no move of this position
     ASSERT_TRUE(play("e2e4"));
-    EXPECT_EQ(book_move(), -1);
+    EXPECT_EQ(book_move(), NO_MOVE);
 }
 
 // e2 is pinned to the king: a book move of that bishop is passed over.
@@ -221,7 +221,7 @@ TEST_F(BookTest, MoveLeavingTheKingAttackedIsSkipped) {
 
     close_book();
     open_with_book("e2d3 \n");
-    EXPECT_EQ(book_move(), -1);
+    EXPECT_EQ(book_move(), NO_MOVE);
 }
 
 // The book's promotion letters are read like typed ones: only upper-case
@@ -237,7 +237,7 @@ TEST_F(BookTest, PromotionLetters) {
         setup("k7/4P3/8/8/8/8/8/4K3 w - -");
         open_with_book(std::string(text) + " \n");
         const Move m = book_move();
-        ASSERT_NE(m, -1);
+        ASSERT_NE(m, NO_MOVE);
         EXPECT_TRUE(move_flags(m) & MF_PROMOTE);
         EXPECT_EQ(move_promote(m), piece);
     }

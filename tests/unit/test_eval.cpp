@@ -3,7 +3,7 @@
 #include <climits>
 #include "board/board.h"
 #include "eval/eval.h"
-#include "search/search.h"
+#include "search/search_internal.h"
 #include "../support/positions.h"
 
 namespace {

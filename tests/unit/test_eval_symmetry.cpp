@@ -7,7 +7,7 @@
 #include <random>
 #include "board/board.h"
 #include "eval/eval.h"
-#include "search/search.h"
+#include "search/search_internal.h"
 #include "../support/positions.h"
 
 namespace {

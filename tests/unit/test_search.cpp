@@ -5,7 +5,7 @@
 #include "board/board.h"
 #include "eval/eval.h"
 #include "frontend/frontend.h"
-#include "search/search.h"
+#include "search/search_internal.h"
 #include "../support/fixtures.h"
 
 namespace {
@@ -19,18 +19,11 @@ protected:
         std::memset(history_table, 0, sizeof history_table);
         std::memset(killers, 0, sizeof killers);
         clear_stats();
-        follow_pv = 0;
-        stop_search = 0;
+        follow_pv = false;
+        start_clock(SearchLimits{});
         completed_depth = 1;
-        stop_ms = get_ms() + 1000000;
-        saved_time_ = time_limit_ms;
-        saved_depth_ = depth_limit;
     }
-    void TearDown() override {
-        board.ply = 0;
-        time_limit_ms = saved_time_;
-        depth_limit = saved_depth_;
-    }
+    void TearDown() override { board.ply = 0; }
     // The first move the search makes, taking the list best score first.
     static Move first_legal_in_walk() {
         generate_moves();
@@ -53,9 +46,13 @@ protected:
         for (int i = 0; i < 3; ++i) x = evaluate(x + offset, x + offset + width);
         return x;
     }
-    int saved_time_ = 0;
-    int saved_depth_ = 0;
 };
+
+SearchLimits depth_limits(int depth) {
+    SearchLimits limits;
+    limits.depth = depth;
+    return limits;
+}
 
 // White: bishop takes rook, rook takes pawn, four promotions; Black then
 // has no capture at all.
@@ -219,13 +216,15 @@ TEST_F(SearchTest, NodesAtTheLastPlyReturnTheStaticScore) {
 }
 
 TEST_F(SearchTest, ClockNeverStopsBeforeTheFirstIterationIsDone) {
-    stop_ms = get_ms() - 1;
+    SearchLimits spent;
+    spent.time_ms = -1;
+    start_clock(spent);
     completed_depth = 0;
     check_time();
-    EXPECT_EQ(stop_search, 0);
+    EXPECT_FALSE(stop_search);
     completed_depth = 1;
     check_time();
-    EXPECT_EQ(stop_search, 1);
+    EXPECT_TRUE(stop_search);
 }
 
 struct DriverCase {
@@ -239,14 +238,13 @@ struct DriverCase {
 void expect_search_result(const DriverCase& c) {
     ASSERT_TRUE(setup_fen(c.fen)) << c.fen;
     generate_moves();
-    depth_limit = 10;
-    time_limit_ms = DEFAULT_TIME_LIMIT_MS;
-    run_search(SearchOutput::SILENT);
-    EXPECT_EQ(completed_depth, c.last_depth) << c.fen;
+    const SearchResult result = run_search(depth_limits(10));
+    EXPECT_EQ(result.depth, c.last_depth) << c.fen;
+    EXPECT_EQ(result.best, pv[0][0]) << c.fen;
     if (*c.played) {
-        EXPECT_STREQ(move_to_text(pv[0][0]), c.played) << c.fen;
+        EXPECT_STREQ(move_to_text(result.best), c.played) << c.fen;
     }
-    follow_pv = 0;
+    follow_pv = false;
     EXPECT_EQ(search_root(-INF_SCORE, INF_SCORE, c.last_depth, SearchOutput::SILENT), c.score) << c.fen;
 }
 
@@ -273,42 +271,37 @@ TEST_F(SearchTest, NoMoveAtTheRoot) {
 }
 
 TEST_F(SearchTest, DepthLimitZeroRunsNoIteration) {
-    depth_limit = 0;
     pv[0][0] = move("e2e4");
-    run_search(SearchOutput::SILENT);
-    EXPECT_EQ(pv[0][0], 0);
-    EXPECT_EQ(completed_depth, 0);
-    EXPECT_EQ(node_count, 0u);
+    const SearchResult result = run_search(depth_limits(0));
+    EXPECT_EQ(result.best, NO_MOVE);
+    EXPECT_EQ(result.depth, 0);
+    EXPECT_EQ(result.nodes, 0u);
 }
 
 TEST_F(SearchTest, DeepestIterationKeepsWithinTheTables) {
     // Bare kings: with the table's help even the deepest iteration is quick.
     if constexpr (!HAS_TT) GTEST_SKIP() << "too slow without the transposition table";
     setup("7k/8/8/8/8/8/8/K7 w - -");
-    depth_limit = 1000;
-    time_limit_ms = DEFAULT_TIME_LIMIT_MS;
-    run_search(SearchOutput::SILENT);
-    EXPECT_EQ(completed_depth, MAX_DEPTH_LIMIT);
-    EXPECT_NE(pv[0][0], 0);
+    const SearchResult result = run_search(depth_limits(1000));
+    EXPECT_EQ(result.depth, MAX_DEPTH_LIMIT);
+    EXPECT_NE(result.best, NO_MOVE);
 }
 
 TEST_F(SearchTest, TinyBudgetStillPlaysALegalMove) {
-    depth_limit = MAX_DEPTH_LIMIT;
-    time_limit_ms = 0;
-    run_search(SearchOutput::SILENT);
-    EXPECT_GE(completed_depth, 1);
-    EXPECT_LT(completed_depth, MAX_DEPTH_LIMIT);
-    ASSERT_NE(pv[0][0], 0);
-    EXPECT_TRUE(make_move(pv[0][0]));
+    SearchLimits limits;
+    limits.time_ms = 0;
+    const SearchResult result = run_search(limits);
+    EXPECT_GE(result.depth, 1);
+    EXPECT_LT(result.depth, MAX_DEPTH_LIMIT);
+    ASSERT_NE(result.best, NO_MOVE);
+    EXPECT_TRUE(make_move(result.best));
     take_back();
 }
 
 TEST_F(SearchTest, RootMoveBecomesFirstKillerWithoutShifting) {
     // The best root move is a capture; at the root it is stored all the same.
     setup("4k3/8/8/3r4/8/8/8/3QK3 w - -");
-    depth_limit = 1;
-    time_limit_ms = DEFAULT_TIME_LIMIT_MS;
-    run_search(SearchOutput::SILENT);
+    run_search(depth_limits(1));
     ASSERT_STREQ(move_to_text(pv[0][0]), "d1d5");
     EXPECT_EQ(killers[1].from1, move_from(pv[0][0]));
     EXPECT_EQ(killers[1].to1, move_to(pv[0][0]));
@@ -317,34 +310,22 @@ TEST_F(SearchTest, RootMoveBecomesFirstKillerWithoutShifting) {
     EXPECT_GE(history_table[move_from(pv[0][0])][move_to(pv[0][0])], 1);
 }
 
-// The text with its characters from begin to end replaced by one '#' when
-// they are digits and blanks: the elapsed time differs from run to run.
-std::string mask(const std::string& text, size_t begin, size_t end) {
-    if (end > text.size() || begin >= end) return text;
-    for (size_t i = begin; i < end; ++i)
-        if (text[i] != ' ' && (text[i] < '0' || text[i] > '9')) return text;
-    return text.substr(0, begin) + "#" + text.substr(end);
-}
-
 TEST_F(SearchTest, ThinkingRowFormats) {
     setup(start_fen);
-    node_count = 1234567;
-    start_ms = get_ms();
-    pv[0][0] = move("e2e4");
-    pv[0][1] = make_move_word(12, 28, 0, MF_PAWN | MF_PAWN2);   // e7e5
-    pv_length[0] = 2;
-    auto row = [](SearchOutput out) {
+    const Move line[] = {move("e2e4"), make_move_word(12, 28, 0, MF_PAWN | MF_PAWN2)};   // e7e5
+    auto row = [&line](SearchOutput out) {
         testing::internal::CaptureStdout();
-        print_thinking(out, 12, -27);
+        report_search(SearchReport{SearchEvent::ITERATION, out, 12, -27, 0, line, 2, 1234567, 5, 0});
         return testing::internal::GetCapturedStdout();
     };
     if constexpr (LEAN) {
-        EXPECT_EQ(row(SearchOutput::CONSOLE_TABLE), "12    1234567    -27  e2e4 e7e5\n");
+        EXPECT_EQ(row(SearchOutput::CONSOLE_TABLE), " 12    1234567    -27  e2e4 e7e5\n");
     } else {
-        EXPECT_EQ(mask(row(SearchOutput::CONSOLE_TABLE), 15, 21), "12    1234567  #   -27  e2e4 e7e5\n");
+        EXPECT_EQ(row(SearchOutput::CONSOLE_TABLE), " 12    1234567       5   -27  e2e4 e7e5\n");
     }
-    const std::string xboard = row(SearchOutput::THINKING_LINES);
-    EXPECT_EQ(mask(xboard, 7, xboard.find(' ', 7)), "12 -27 # 1234567 e2e4 e7e5\n");
+    EXPECT_EQ(row(SearchOutput::THINKING_LINES), "12 -27 0 1234567 e2e4 e7e5\n");
+    EXPECT_EQ(row(SearchOutput::INFO_LINES),
+              "info depth 12 score cp -27 nodes 1234567 time 5 nps 246913400 pv e2e4 e7e5\n");
     EXPECT_EQ(row(SearchOutput::SILENT), "");
 }
 

@@ -5,7 +5,7 @@
 #include "board/board.h"
 #include "board/tables.h"
 #include "frontend/frontend.h"
-#include "search/search.h"
+#include "search/search_internal.h"
 #include "../support/fixtures.h"
 #include "../support/positions.h"
 

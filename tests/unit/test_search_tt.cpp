@@ -6,7 +6,7 @@
 #include <set>
 #include "board/board.h"
 #include "frontend/frontend.h"
-#include "search/search.h"
+#include "search/search_internal.h"
 #include "../support/positions.h"
 
 namespace {

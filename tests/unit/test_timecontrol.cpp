@@ -2,7 +2,7 @@
 // the checks that end a search. No test here waits for the clock.
 #include <gtest/gtest.h>
 #include "board/board.h"
-#include "search/search.h"
+#include "search/search_internal.h"
 
 namespace {
 
@@ -11,20 +11,8 @@ protected:
     void SetUp() override {
         init_keys();
         ASSERT_TRUE(setup_fen(start_fen));
-        saved_time_ = time_limit_ms;
-        saved_depth_ = depth_limit;
     }
-    void TearDown() override {
-        time_limit_ms = saved_time_;
-        depth_limit = saved_depth_;
-        node_limit = 0;
-        stop_request = 0;
-        stop_search = 0;
-    }
-
-private:
-    int saved_time_ = 0;
-    int saved_depth_ = 0;
+    void TearDown() override { start_clock(SearchLimits{}); }
 };
 
 struct BudgetCase {
@@ -52,42 +40,43 @@ TEST_F(TimeControlTest, ClockBudget) {
 TEST_F(TimeControlTest, MoveOverheadIsKeptBack) {
     move_overhead_ms = 200;
     EXPECT_EQ(clock_budget(1000, 0, 1), 750);
-    MoveLimits limits;
-    limits.move_time = 500;
-    set_move_limits(limits);
-    EXPECT_EQ(time_limit_ms, 300);
+    MoveLimits move;
+    move.move_time = 500;
+    SearchLimits limits;
+    set_move_limits(limits, move, WHITE);
+    EXPECT_EQ(limits.time_ms, 300);
     move_overhead_ms = DEFAULT_MOVE_OVERHEAD_MS;
     EXPECT_EQ(clock_budget(1000, 0, 1), 920);
 }
 
 // A ponder hit: the running search gets its budget counted from now.
 TEST_F(TimeControlTest, BudgetFromNowMovesTheStops) {
-    time_limit_ms = INFINITE_TIME_MS;
-    start_clock();
-    const int64_t before = get_ms();
+    SearchLimits limits;
+    limits.ponder = true;
+    start_clock(limits);
+    EXPECT_GT(time_left_ms(), INFINITE_TIME_MS - 1000);
     budget_from_now(1000);
-    EXPECT_GE(stop_ms, before + 1000);
-    EXPECT_LE(stop_ms, get_ms() + 1000);
-    if constexpr (HAS_SOFT_TIME) {
-        EXPECT_EQ(soft_stop_ms - stop_ms, -200);
-    }
+    EXPECT_LE(time_left_ms(), 1000);
+    EXPECT_GT(time_left_ms(), 0);
 }
 
 TEST_F(TimeControlTest, ClockShareIsAThirtiethOfTheCentiseconds) {
     const int cases[][2] = {{0, 0}, {29, 9}, {3000, 1000}, {MAX_CLOCK_CENTISECONDS, 71582788}};
     for (const auto& c : cases) EXPECT_EQ(clock_share_ms(c[0]), c[1]) << c[0];
-    limit_time_by_clock(3000);
-    EXPECT_EQ(time_limit_ms, 1000);
-    EXPECT_EQ(depth_limit, 32);
+    SearchLimits limits;
+    limit_time(limits, clock_share_ms(3000));
+    EXPECT_EQ(limits.time_ms, 1000);
+    EXPECT_EQ(limits.depth, TIMED_DEPTH_LIMIT);
 }
 
 TEST_F(TimeControlTest, TimeAndDepthLimitsReplaceEachOther) {
-    limit_time(5000);
-    EXPECT_EQ(time_limit_ms, 5000);
-    EXPECT_EQ(depth_limit, 32);
-    limit_depth(7);
-    EXPECT_EQ(time_limit_ms, DEFAULT_TIME_LIMIT_MS);
-    EXPECT_EQ(depth_limit, 7);
+    SearchLimits limits;
+    limit_time(limits, 5000);
+    EXPECT_EQ(limits.time_ms, 5000);
+    EXPECT_EQ(limits.depth, 32);
+    limit_depth(limits, 7);
+    EXPECT_EQ(limits.time_ms, DEFAULT_TIME_LIMIT_MS);
+    EXPECT_EQ(limits.depth, 7);
 }
 
 struct LimitsCase {
@@ -131,43 +120,44 @@ TEST_F(TimeControlTest, MoveLimitsOfAnInterface) {
         {"only the other side's clock",
          with([](MoveLimits& l) { l.time_left[BLACK] = 1000; }), false, DEFAULT_TIME_LIMIT_MS,
          MAX_DEPTH_LIMIT, 0},
-        {"infinite overrides the time",
+        {"infinite keeps the time for later",
          with([](MoveLimits& l) { l.move_time = 200; l.infinite = true; }), false,
-         INFINITE_TIME_MS, MAX_DEPTH_LIMIT, 0},
+         170, MAX_DEPTH_LIMIT, 0},
         {"depth and nodes",
          with([](MoveLimits& l) { l.depth = 5; l.nodes = 5000; }), false, DEFAULT_TIME_LIMIT_MS,
          5, 5000},
     };
     for (const LimitsCase& c : cases) {
-        ASSERT_TRUE(switch_side_to_move(c.black_to_move ? BLACK : WHITE));
-        set_move_limits(c.limits);
-        EXPECT_EQ(time_limit_ms, c.time_ms) << c.what;
-        EXPECT_EQ(depth_limit, c.depth) << c.what;
-        EXPECT_EQ(node_limit, c.nodes) << c.what;
+        SearchLimits limits;
+        set_move_limits(limits, c.limits, c.black_to_move ? BLACK : WHITE);
+        EXPECT_EQ(limits.time_ms, c.time_ms) << c.what;
+        EXPECT_EQ(limits.depth, c.depth) << c.what;
+        EXPECT_EQ(limits.nodes, c.nodes) << c.what;
+        EXPECT_EQ(limits.infinite, c.limits.infinite) << c.what;
     }
 }
 
 TEST_F(TimeControlTest, RequestAndNodeBudgetStopOnlyAfterTheFirstIteration) {
-    start_clock();
-    stop_ms = get_ms() + 1000000;   // the clock itself never runs out here
     clear_stats();
     for (const bool requested : {true, false}) {
-        stop_request = requested ? 1 : 0;
-        node_limit = requested ? 0 : 100;
+        SearchLimits limits;   // the clock itself never runs out here
+        limits.nodes = requested ? 0 : 100;
+        start_clock(limits);
+        if (requested) request_stop();
         node_count = requested ? 0 : 100;
-        stop_search = 0;
         completed_depth = 0;
         check_time();
-        EXPECT_EQ(stop_search, 0) << requested;
+        EXPECT_FALSE(stop_search) << requested;
         completed_depth = 1;
         check_time();
-        EXPECT_EQ(stop_search, 1) << requested;
+        EXPECT_TRUE(stop_search) << requested;
     }
-    stop_request = 0;
+    SearchLimits limits;
+    limits.nodes = 100;
+    start_clock(limits);
     node_count = 99;
-    stop_search = 0;
     check_time();
-    EXPECT_EQ(stop_search, 0);
+    EXPECT_FALSE(stop_search);
 }
 
 }  // namespace
