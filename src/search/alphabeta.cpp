@@ -98,7 +98,7 @@ int search(int alpha, int beta, int depth, bool null_ok, bool pv_node) {
     if (follow_pv) order_pv_move();
 
     bool legal = false, found = false;
-    Move best = 0;
+    Move best = NO_MOVE;
     for (int i = first_move[board.ply]; i < first_move[board.ply + 1]; ++i) {
         pick_move(i);
         const Move m = move_stack[i].move;
@@ -109,7 +109,7 @@ int search(int alpha, int beta, int depth, bool null_ok, bool pv_node) {
         if (futile && legal && !may_give_check(m)) continue;
         if (!make_move(m, depth == 1)) continue;   // depth 1: the reply is a quiescence node
         legal = true;
-        if (best == 0) best = m;
+        if (best == NO_MOVE) best = m;
         int score;
         if (futile && !in_check(board.side))
             score = alpha;   // cannot reach alpha: not searched
@@ -134,7 +134,7 @@ int search(int alpha, int beta, int depth, bool null_ok, bool pv_node) {
     }
 
     if constexpr (!LEAN) {
-        if (best != 0) remember_killer(best, depth);
+        if (best != NO_MOVE) remember_killer(best, depth);
     }
     if (!legal) return check ? board.ply - INF_SCORE : 0;
     if (board.fifty > 99) return 0;
