@@ -70,7 +70,7 @@ int search(int alpha, int beta, int depth, bool null_ok, bool pv_node) {
     if constexpr (HAS_TT) {
         slot = tt_index(board.hash);
         int stored = 0;
-        if (!pv_node && tt_probe(slot, depth, alpha, beta, stored)) return stored;
+        if (!pv_node && !mate_search && tt_probe(slot, depth, alpha, beta, stored)) return stored;
     }
 
     const bool check = in_check(board.side);
@@ -80,7 +80,7 @@ int search(int alpha, int beta, int depth, bool null_ok, bool pv_node) {
         ++depth;
     } else {
         int result = 0;
-        if (null_ok && null_move_allowed && board.piece_mat[board.side] > NULL_MOVE_MATERIAL && depth >= 3 &&
+        if (null_ok && !mate_search && board.piece_mat[board.side] > NULL_MOVE_MATERIAL && depth >= 3 &&
             evaluate(alpha, beta) > beta && try_null_move(beta, depth, result))
             return result;
         if constexpr (HAS_FUTILITY) {

@@ -196,6 +196,37 @@ class MateSearch(unittest.TestCase):
             engine.end()
 
 
+# Direct-mate problems with quiet keys, some of them zugzwangs: White mates
+# in at most N moves, and only the key does (each was checked with
+# stockfish: "go mate N" finds the mate with the key alone, and none
+# without it).
+MATE_PROBLEMS = [
+    ("8/1K6/2p2R2/8/7p/3pQ2p/8/k7 w - -", 2, "e3d2"),
+    ("3R4/p2N4/k7/5p2/K1P5/8/8/8 w - -", 2, "d8b8"),
+    ("k7/1p3B2/b7/K7/Q1p5/1Pp3p1/8/8 w - -", 2, "a5b6"),
+    ("8/8/8/5K1R/p7/P4Pk1/8/2R5 w - -", 2, "c1c2"),               # zugzwang
+    ("3K4/4R3/5p1p/2p4k/8/7P/3N2N1/8 w - -", 3, "e7g7"),
+    ("6k1/4Kp2/1R6/6P1/R7/8/8/8 w - -", 3, "e7f6"),
+    ("5K1k/4R1p1/4P3/8/7n/2P5/P7/6R1 w - -", 3, "g1h1"),
+    ("1k2N3/8/8/KP1p4/3P4/8/2Rp2p1/8 w - -", 3, "e8d6"),
+    ("3N4/8/P5P1/4K2P/k7/8/4B3/2B5 w - -", 4, "a6a7"),
+    ("8/8/3P4/4B1k1/4P1P1/8/7R/1K6 w - -", 4, "d6d7"),           # zugzwang
+    ("2K5/1Q4p1/1N6/8/8/8/8/1k6 w - -", 4, "b7g2"),
+]
+
+
+class MateProblems(unittest.TestCase):
+    def test_go_mate_finds_the_key_with_its_distance(self):
+        for name in ("tarn", "tarn_lean"):
+            engine = Uci(name)
+            for fen, n, key in MATE_PROBLEMS:
+                lines = engine.search("ucinewgame", f"position fen {fen} 0 1", f"go mate {n}")
+                self.assertEqual(lines[-1].split()[1], key, (name, fen))
+                last_score = info_lines(lines)[-1][2]
+                self.assertEqual(last_score, n * 100000, (name, fen))
+            engine.end()
+
+
 class XboardAnalysis(unittest.TestCase):
     def analysis_lines(self, x, seconds=1.5):
         printed = x.lines_within(seconds)
