@@ -33,6 +33,7 @@ void print_usage(const char* program) {
         "  st N           search N seconds per move\n"
         "  sd N           search N plies per move\n"
         "  multipv N      show the best N lines while the engine thinks\n"
+        "  mate N         find the shortest mate in at most N moves (nothing is played)\n"
         "  undo           take back one move\n"
         "  new            start a new game (the limits stay)\n"
         "  d              display the board\n"

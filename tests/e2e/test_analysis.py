@@ -300,6 +300,14 @@ class ConsoleLines(unittest.TestCase):
             if name != "tarn_knightmate":
                 self.assertIn("Computer's move: a1a8", out)
 
+    def test_mate_finds_the_key_and_plays_nothing(self):
+        for name in ("tarn", "tarn_lean"):
+            out, rc = run(name, "sb 8/8/8/5K1R/p7/P4Pk1/8/2R5 w - -\nmate 2\nmate 1\nfen\nquit\n")
+            self.assertEqual(rc, 0)
+            self.assertRegex(out, r"\nMate in 2: c1c2 \S+ \S+\n", name)
+            self.assertIn("\nNo mate in 1 found.\n", out)
+            self.assertIn("8/8/8/5K1R/p7/P4Pk1/8/2R5 w - -", out.split("No mate in 1 found.")[1])
+
     def test_multipv_needs_a_number(self):
         out, _ = run("tarn", "multipv x\nquit\n")
         self.assertIn("Usage: multipv N (N from 1 to 384)", out)
