@@ -159,6 +159,8 @@ void console_loop(Input& in) {
             run_perft(in);
         } else if (word == "pgn") {
             pgn_command(in.rest_of_line());
+        } else if (word == "book") {
+            book_command(in.rest_of_line());
         } else {
             user_move(word);
         }

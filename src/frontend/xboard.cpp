@@ -193,7 +193,7 @@ void interface_move(const std::string& line, const std::string& word) {
 void announce_features() {
     std::printf("feature myname=\"%s\" setboard=1 ping=1 playother=1 analyze=1 colors=0"
                 " sigint=0 sigterm=0 reuse=1 time=1 draw=0 san=0 memory=%d variants=\"%s\""
-                " done=1\n", engine_name(), HAS_TT ? 1 : 0, variant_name());
+                " option=\"BookFile -file \" done=1\n", engine_name(), HAS_TT ? 1 : 0, variant_name());
 }
 
 void set_up_position(const char* args) {
@@ -278,6 +278,8 @@ bool protocol2_command(const std::string& word, const char* args, XboardState& s
         if (st.analyzing) print_analysis_status();
     } else if (word == "memory") {
         set_memory(args);
+    } else if (word == "option") {
+        xboard_option(args);
     } else if (word == "accepted" || word == "rejected" || word == "computer" ||
                word == "random" || word == "name" || word == "rating" || word == "ics" ||
                word == "?") {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <type_traits>
 #include "../board/board.h"
+#include "book.h"
 
 // Score bounds: a side mated at ply p scores p - 10000.
 inline constexpr int INF_SCORE = 10000;
@@ -180,8 +181,4 @@ int tt_probe(int slot, int depth, int& alpha, int& beta, int& score);
 // Store at the end of a node, unless a deeper result for the key is kept.
 void tt_store(int slot, int depth, int alpha, int beta, int entry_alpha, Move best);
 
-// Opening book. With use_book 0 the book is never consulted.
-extern int use_book;
-void open_book();
-void close_book();
-Move book_move();
+// Opening book: book.h.
