@@ -36,7 +36,9 @@ void list_book_moves() {
     std::printf("Book moves (%s):\n", book_name().c_str());
     for (const BookChoice& c : choices) {
         const double share = total > 0 ? 100.0 * c.weight / static_cast<double>(total) : 0.0;
-        std::printf("%-6s %6d %5.1f%%\n", move_to_text(c.move), c.weight, share);
+        const std::string text = move_to_text(c.move);
+        std::printf("%-6s %-8s %6d %5.1f%%\n", text.c_str(), move_to_san(c.move).c_str(), c.weight,
+                    share);
     }
 }
 
