@@ -2,7 +2,9 @@
 // "book" command, the UCI option BookFile and the XBoard option of the
 // same name.
 #include <cstdio>
+#include <sstream>
 #include <string>
+#include <vector>
 #include "frontend.h"
 
 namespace {
@@ -57,13 +59,11 @@ void book_command(const std::string& args) {
 
 void uci_book_file(const std::string& line) {
     // The path is all that follows the word "value", blanks inside kept.
-    std::string value;
-    for (size_t at = line.find("value"); at != std::string::npos; at = line.find("value", at + 1)) {
-        const bool word_start = at > 0 && std::string(BLANKS).find(line[at - 1]) != std::string::npos;
-        const size_t end = at + 5;
-        const bool word_end = end == line.size() || std::string(BLANKS).find(line[end]) != std::string::npos;
-        if (word_start && word_end) {
-            value = line.substr(end);
+    std::istringstream words(line);
+    std::string word, value;
+    while (words >> word) {
+        if (word == "value") {
+            std::getline(words, value);
             break;
         }
     }
