@@ -17,6 +17,7 @@ std::string output_path() { return std::string(scratch) + "/output"; }
 
 void remove_scratch() {
     unlink(book_path().c_str());
+    unlink(polyglot_book_path().c_str());
     unlink(output_path().c_str());
     rmdir(scratch);
 }
@@ -36,6 +37,7 @@ int evaluations_left = 0;
 bool search_budget_spent() { return evaluations_left < 0; }
 
 std::string book_path() { return std::string(scratch) + "/book.txt"; }
+std::string polyglot_book_path() { return std::string(scratch) + "/book.bin"; }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // The programs print a lot; only the fuzzer's own report matters.

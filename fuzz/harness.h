@@ -26,6 +26,8 @@ extern int search_evaluation_budget;
 // The "book.txt" that the programs open, in a scratch directory of this
 // process; absent unless a fuzzer writes it.
 std::string book_path();
+// The Polyglot book a fuzzer writes and chooses, in the same directory.
+std::string polyglot_book_path();
 
 // Runs the program's own main (banner, start-up, console loop, exit) with
 // the prefix followed by the data as its standard input.

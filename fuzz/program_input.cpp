@@ -4,6 +4,7 @@
 #include <string>
 #include "harness.h"
 #include "board/board.h"
+#include "search/search.h"
 
 // src/frontend/main.cpp, compiled into these fuzzers under this name.
 int tarn_program_main(int argc, char** argv);
@@ -28,4 +29,7 @@ void run_program(const char* prefix, const uint8_t* data, size_t size) {
     sigaction(SIGINT, &fuzzer_handler, nullptr);
     // Whatever the input did, the position left behind is a sound one.
     FUZZ_CHECK(board_is_ok());
+    // A book the input chose is not the next input's.
+    choose_book("");
+    close_book();
 }

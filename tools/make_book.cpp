@@ -9,6 +9,10 @@
 // resolved with the engine's own move generator from the start position.
 // Lines that cannot be converted are reported on standard error and left
 // out; the exit status is then 1.
+//
+//   make_book --polyglot [--plies N] OUTPUT.bin PGN...
+//
+// writes a Polyglot book from games instead (polyglot_writer.cpp).
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -18,6 +22,7 @@
 #include <vector>
 #include "board/board.h"
 #include "frontend/frontend.h"
+#include "polyglot_writer.h"
 
 namespace {
 
@@ -225,8 +230,11 @@ bool convert_table(const char* path, std::ostream& book, Tally& tally) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "--polyglot") == 0)
+        return write_polyglot_book(argc - 2, argv + 2);
     if (argc < 3) {
-        std::cerr << "usage: make_book OUTPUT TABLE...\n";
+        std::cerr << "usage: make_book OUTPUT TABLE...\n"
+                     "       make_book --polyglot [--plies N] OUTPUT.bin PGN...\n";
         return 2;
     }
     init_keys();

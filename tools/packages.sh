@@ -9,8 +9,9 @@ set -euo pipefail
 declare -A groups=(
   # The build, the unit tests (GoogleTest) and the end-to-end tests:
   # stockfish and fairy-stockfish referee the UCI games; xboard, xvfb,
-  # xauth, polyglot and fairymax play the GUI games.
-  [test]="g++ make cmake libgtest-dev python3 stockfish fairy-stockfish xboard xvfb xauth polyglot fairymax"
+  # xauth, polyglot and fairymax play the GUI games; gnuchess-book is a real
+  # Polyglot opening book.
+  [test]="g++ make cmake libgtest-dev python3 stockfish fairy-stockfish xboard xvfb xauth polyglot fairymax gnuchess-book"
   # The speed report counts instructions under callgrind and sets the
   # nodes per second beside the classic engines of the archive.
   [speed]="g++ make cmake python3 valgrind fairymax phalanx sjeng gnuchess hoichess"

@@ -80,6 +80,14 @@ void uci_report(const SearchReport& report);
 std::string game_pgn();
 void pgn_command(const std::string& file_name);
 
+// The opening book in the front ends: the console's "book [FILE]" (choose
+// a book, or list the position's book moves with their weights), the UCI
+// option BookFile (the whole "setoption" line) and the XBoard "option"
+// command (its arguments, "BookFile=PATH").
+void book_command(const std::string& args);
+void uci_book_file(const std::string& line);
+void xboard_option(const std::string& args);
+
 // The command line. handle_arguments answers --help and --version and
 // refuses unknown options, returning the exit status when the program is
 // to end at once, or -1. Console commands given as arguments become the

@@ -201,6 +201,8 @@ void console_loop(Input& in) {
             find_mate(in, limits);
         } else if (word == "pgn") {
             pgn_command(in.rest_of_line());
+        } else if (word == "book") {
+            book_command(in.rest_of_line());
         } else {
             user_move(word);
         }

@@ -18,6 +18,7 @@ void identify() {
     std::printf("id name %s\n", engine_name());
     std::printf("id author The Tarn developers\n");
     std::printf("option name OwnBook type check default true\n");
+    std::printf("option name BookFile type string default <empty>\n");
     if constexpr (HAS_TT) {
         std::printf("option name Hash type spin default %d min %d max %d\n", TT_MIB, TT_MIN_MIB, TT_MIB);
         std::printf("option name Clear Hash type button\n");
@@ -54,6 +55,8 @@ void set_option(std::istringstream& words) {
     int n = 0;
     if (name == "ownbook") {
         use_book = lower(value) != "false";
+    } else if (name == "bookfile") {
+        uci_book_file(words.str());
     } else if (HAS_TT && name == "hash" && parse_int(value.c_str(), n, 0, INT32_MAX)) {
         const int size = tt_resize_mib(n);
         if (size != n) std::printf("info string Hash set to %d MiB\n", size);

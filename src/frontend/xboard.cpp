@@ -204,7 +204,7 @@ void interface_move(const std::string& line, const std::string& word) {
 void announce_features() {
     std::printf("feature myname=\"%s\" setboard=1 ping=1 playother=1 analyze=1 colors=0"
                 " sigint=0 sigterm=0 reuse=1 time=1 draw=0 san=0 memory=%d variants=\"%s\""
-                " exclude=1 option=\"MultiPV -spin 1 1 %d\" done=1\n",
+                " exclude=1 option=\"MultiPV -spin 1 1 %d\" option=\"BookFile -file \" done=1\n",
                 engine_name(), HAS_TT ? 1 : 0, variant_name(), MAX_LINES);
 }
 
@@ -269,8 +269,12 @@ void set_option(const char* args, XboardState& st) {
     size_t end = 0;
     const std::string name = first_word(text.substr(0, equals == std::string::npos ? text.size() : equals), end);
     int n = 0;
-    if (name == "MultiPV" && equals != std::string::npos && parse_int(text.c_str() + equals + 1, n, 1, MAX_LINES))
-        st.lines = n;
+    if (name == "MultiPV") {
+        if (equals != std::string::npos && parse_int(text.c_str() + equals + 1, n, 1, MAX_LINES))
+            st.lines = n;
+    } else {
+        xboard_option(text);
+    }
 }
 
 // "exclude MOVE", "include MOVE", "exclude all", "include all": the root

@@ -1,19 +1,27 @@
 // Opening book: "book.txt" holds one opening line per text line, written as
 // coordinate moves each followed by a blank. When the game so far begins one
 // or more lines, one of the moves that follow it is picked at random,
-// weighted by the number of lines that continue with it.
+// weighted by the number of lines that continue with it. The user may
+// choose another text book, or a Polyglot book (polyglot_book.cpp).
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include "search.h"
 
-std::FILE* book_file = nullptr;
 bool use_book = true;
 
 namespace {
+
+std::FILE* book_file = nullptr;
+// The book the user chose; empty for the default "book.txt".
+std::string chosen_book;
+// The name of the open book, empty when none is open.
+std::string open_name;
 
 constexpr const char* BOOK_FILE_NAME = "book.txt";
 // The book is left once more plies than this have been played.
@@ -166,21 +174,95 @@ std::string program_directory() {
 // the program: beside it, or in the data directory of its installation
 // (prefix/bin/tarn reads prefix/share/tarn/book.txt).
 std::FILE* find_book() {
-    if (std::FILE* f = std::fopen(BOOK_FILE_NAME, "r")) return f;
+    if (std::FILE* f = std::fopen(BOOK_FILE_NAME, "r")) {
+        open_name = BOOK_FILE_NAME;
+        return f;
+    }
     const std::string directory = program_directory();
     if (directory.empty()) return nullptr;
     for (const char* place : {"", "../share/tarn/"}) {
         const std::string path = directory + place + BOOK_FILE_NAME;
-        if (std::FILE* f = std::fopen(path.c_str(), "r")) return f;
+        if (std::FILE* f = std::fopen(path.c_str(), "r")) {
+            open_name = path;
+            return f;
+        }
     }
     return nullptr;
 }
 
+// The candidates of the text book for the current position; none once the
+// game is longer than the book is consulted.
+const Candidates& text_candidates() {
+    static Candidates candidates;
+    candidates.count = candidates.total = 0;
+    if (!book_file || board.hply > BOOK_HORIZON) return candidates;
+    char game[GAME_TEXT_SIZE];
+    const int game_length = write_game_text(game);
+    if constexpr (HAS_BOOK_TRANSPOSITIONS) normalise_transpositions(game);
+    collect_candidates(game, game_length, candidates);
+    return candidates;
+}
+
+// A random entry, with the chance of its weight; entries of weight 0 are
+// never picked. NO_MOVE when all weights are 0.
+Move weighted_choice(const std::vector<BookChoice>& choices) {
+    long long total = 0;
+    for (const BookChoice& c : choices) total += c.weight;
+    if (total == 0) return NO_MOVE;
+    long long r = std::rand() % total;
+    for (const BookChoice& c : choices) {
+        r -= c.weight;
+        if (r < 0) return c.move;
+    }
+    return NO_MOVE;  // not reached: the weights add up to the total
+}
+
+bool ends_with_bin(const std::string& path) {
+    const size_t n = path.size();
+    if (n < 4 || path[n - 4] != '.') return false;
+    for (size_t i = 0; i < 3; ++i)
+        if ((path[n - 3 + i] | 0x20) != "bin"[i]) return false;
+    return true;
+}
+
+// Opens the book the user chose; returns what choose_book returns.
+std::string open_chosen_book() {
+    std::string problem;
+    if (ends_with_bin(chosen_book)) {
+        if constexpr (KNIGHTMATE) return "No Polyglot book for this variant: " + chosen_book;
+        problem = open_polyglot(chosen_book);
+    } else {
+        book_file = open_regular_file(chosen_book, "r", problem);
+    }
+    if (problem.empty()) open_name = chosen_book;
+    return problem;
+}
+
 }  // namespace
+
+std::FILE* open_regular_file(const std::string& path, const char* mode, std::string& problem) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) {
+        problem = (errno == ENOENT ? "Opening book missing: " : "Opening book unreadable: ") + path;
+        return nullptr;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        problem = "Opening book unreadable: " + path + " (not a regular file)";
+        return nullptr;
+    }
+    std::FILE* f = std::fopen(path.c_str(), mode);
+    if (!f) problem = "Opening book unreadable: " + path + " (" + std::strerror(errno) + ")";
+    return f;
+}
 
 void open_book() {
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     close_book();
+    if (!chosen_book.empty()) {
+        const std::string problem = open_chosen_book();
+        if (!problem.empty()) std::printf("%s\n", problem.c_str());
+        return;
+    }
     book_file = find_book();
     if (!book_file) std::printf("Opening book missing.\n");
 }
@@ -188,16 +270,32 @@ void open_book() {
 void close_book() {
     if (book_file) std::fclose(book_file);
     book_file = nullptr;
+    close_polyglot();
+    open_name.clear();
+}
+
+std::string choose_book(const std::string& path) {
+    close_book();
+    chosen_book = path;
+    if (!chosen_book.empty()) return open_chosen_book();
+    book_file = find_book();
+    return book_file ? std::string() : "Opening book missing.";
+}
+
+std::string book_name() { return open_name; }
+
+std::vector<BookChoice> book_choices() {
+    if (polyglot_is_open()) return polyglot_choices();
+    const Candidates& c = text_candidates();
+    std::vector<BookChoice> choices;
+    for (int i = 0; i < c.count; ++i) choices.push_back({c.move[i], c.votes[i]});
+    return choices;
 }
 
 Move book_move() {
-    if (!book_file || !use_book) return NO_MOVE;
-    if (board.hply > BOOK_HORIZON) return NO_MOVE;
-    char game[GAME_TEXT_SIZE];
-    const int game_length = write_game_text(game);
-    if constexpr (HAS_BOOK_TRANSPOSITIONS) normalise_transpositions(game);
-    static Candidates candidates;
-    collect_candidates(game, game_length, candidates);
+    if (!use_book) return NO_MOVE;
+    if (polyglot_is_open()) return weighted_choice(polyglot_choices());
+    const Candidates& candidates = text_candidates();
     if (candidates.total == 0) return NO_MOVE;
     return weighted_choice(candidates);
 }

@@ -9,6 +9,7 @@
 #include "../board/board.h"
 #include "timecontrol.h"
 #include "tt.h"
+#include "book.h"
 
 // Score bounds: a side mated at ply p scores p - 10000.
 inline constexpr int INF_SCORE = 10000;
@@ -83,9 +84,3 @@ int repetition_count();
 // Statistics of the last search ("stats").
 void print_stats();
 
-// Opening book. With use_book false the book is never consulted; book_move
-// gives NO_MOVE when the book has no move for the game.
-extern bool use_book;
-void open_book();
-void close_book();
-Move book_move();

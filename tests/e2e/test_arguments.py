@@ -6,7 +6,7 @@ from tarn_e2e import PROGRAMS, main, run_with_arguments
 from test_console import BANNERS, NO_BOOK
 
 COMMANDS = ["on", "go", "off", "stop", "st N", "sd N", "undo", "new", "d", "fen", "sb FEN",
-            "pgn [FILE]", "perft N", "bench", "eval", "pawns", "stats", "help", "changes",
+            "pgn [FILE]", "book [FILE]", "perft N", "bench", "eval", "pawns", "stats", "help", "changes",
             "xboard", "uci", "quit", "bye"]
 
 

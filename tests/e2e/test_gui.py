@@ -105,6 +105,25 @@ class GuiGames(unittest.TestCase):
         pgn, log = self.game("tarn", ["-fUCI"], [])
         self.assert_finished_game(pgn, log, "Tarn 1.1.02")
 
+    def test_polyglot_book_chosen_in_the_gui_is_used(self):
+        # A book of one first move that no search would choose, made from a
+        # game; its name has a blank, as file dialogs allow.
+        workdir = tempfile.mkdtemp(prefix="tarn-gui-book-")
+        pgn = os.path.join(workdir, "a3.pgn")
+        with open(pgn, "w") as f:
+            f.write('[Event "x"]\n\n1. a3 *\n')
+        book = os.path.join(workdir, "a3 book.bin")
+        subprocess.run([program("make_book"), "--polyglot", "--plies", "1", book, pgn],
+                       check=True, stdout=subprocess.DEVNULL, timeout=60)
+        # Over XBoard protocol 2, and over UCI through polyglot's adapter.
+        for engine_args in ([], ["-fUCI"]):
+            with self.subTest(engine=engine_args):
+                pgn_text, log = self.game("tarn", engine_args, ["-firstOptions", f"BookFile={book}"])
+                self.assert_finished_game(pgn_text, log, "Tarn 1.1.02")
+                self.assertIn(">first : option BookFile=" + book, log)
+                # Played from the book: no search, so no score beside it.
+                self.assertRegex(pgn_text, r"\n1\. a3 [^{]", log[-3000:])
+
 
 if __name__ == "__main__":
     tarn_e2e.main()

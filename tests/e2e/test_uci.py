@@ -57,7 +57,8 @@ class Session(unittest.TestCase):
             self.assertIn(tarn_e2e.PROMPT + "\nid name", out)
             lines = out.split(tarn_e2e.PROMPT + "\n", 1)[1].splitlines()
             expected = [f"id name {names[name]}", "id author The Tarn developers",
-                        "option name OwnBook type check default true"]
+                        "option name OwnBook type check default true",
+                        "option name BookFile type string default <empty>"]
             if name != "tarn_lean":
                 # The default is the size of the table the program has always had.
                 hash_line = next(l for l in lines if l.startswith("option name Hash "))

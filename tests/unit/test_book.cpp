@@ -9,6 +9,8 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 #include "board/board.h"
 #include "frontend/frontend.h"
 #include "search/search_internal.h"
@@ -101,6 +103,18 @@ TEST_F(BookTest, ChoiceFollowsRandomDrawOverCandidatesInBookOrder) {
         std::srand(seed);
         EXPECT_EQ(book_text(), expected) << "seed " << seed;
     }
+}
+
+// The listing ("book" at the console) shows the candidates with their
+// votes, in the order of their first appearance.
+TEST_F(BookTest, ChoicesListTheCandidatesWithTheirVotes) {
+    open_with_book("d2d4 d7d5 \ne2e4 \nd2d4 \ne2e5 \nd2d4 d7d6 \n");
+    std::vector<std::pair<std::string, int>> listed;
+    for (const BookChoice& c : book_choices()) listed.emplace_back(move_to_text(c.move), c.weight);
+    const std::vector<std::pair<std::string, int>> expected = {{"d2d4", 3}, {"e2e4", 1}};
+    EXPECT_EQ(listed, expected);
+    ASSERT_TRUE(play("d2d4"));
+    EXPECT_EQ(book_choices().size(), 2u);
 }
 
 TEST_F(BookTest, LineMatching) {
