@@ -5,7 +5,10 @@ set(TARN_MANPAGE_SOURCE ${CMAKE_SOURCE_DIR}/docs/tarn.6.in)
 set(TARN_MANPAGE_SCRIPT ${CMAKE_SOURCE_DIR}/cmake/manpage.awk)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
              ${TARN_MANPAGE_SOURCE} ${TARN_MANPAGE_SCRIPT})
-find_program(TARN_AWK NAMES awk mawk gawk REQUIRED)
+find_program(TARN_AWK NAMES awk mawk gawk)
+if(NOT TARN_AWK)
+  message(FATAL_ERROR "awk is needed to render the manual pages")
+endif()
 
 # What each program calls itself (src/frontend/identity.cpp).
 set(TARN_VERSION_tarn 1.1.02)

@@ -138,6 +138,34 @@ class PackageFiles(unittest.TestCase):
                     self.assertTrue(any(re.match(rf"(\S+, )*{re.escape(word)}\b", entry)
                                         for entry in described), f"{word} is not described")
 
+    def test_programs_need_only_baseline_x86_64_outside_their_copies(self):
+        """Instructions beyond baseline x86-64 stand only in the copies of
+        the evaluation and the move generator that the program picks by its
+        processor at start-up. Read from the unstripped programs of "make
+        deb". (tzcnt is GCC's "rep bsf", which older processors run as bsf.)"""
+        tarn_e2e.require_tool("objdump")
+        beyond = re.compile(r"\t(popcnt|lzcnt|andn|blsr|blsi|blsmsk|bextr|bzhi|pdep|pext|shlx|"
+                            r"shrx|sarx|rorx|mulx|movbe|v[a-z0-9]+|pshufb|ptest|pmulld|pextr[bdqw]|"
+                            r"pinsr[bdq]|pblendvb|blendvp[sd]|pmin[su][dw]|pmax[su][dw]|pcmpgtq|"
+                            r"crc32)\b")
+        for name in PROGRAMS:
+            with self.subTest(program=name):
+                binary = os.path.join(tarn_e2e.SOURCE_DIR, "build-deb", name)
+                code = subprocess.run(["objdump", "-d", "--no-show-raw-insn", binary],
+                                      capture_output=True, text=True, check=True).stdout
+                function, found = "", set()
+                for line in code.splitlines():
+                    header = re.match(r"^[0-9a-f]+ <(.*)>:$", line)
+                    if header:
+                        function = header.group(1)
+                    elif beyond.search(line):
+                        found.add((function, beyond.search(line).group(1)))
+                self.assertTrue(any(".arch_x86_64_v3" in f for f, _ in found), "no x86-64-v3 copy")
+                for function, instruction in found:
+                    allowed = ".arch_x86_64_v3" in function or (
+                        ".popcnt" in function and instruction == "popcnt")
+                    self.assertTrue(allowed, f"{instruction} in {function}")
+
     def test_lintian_finds_no_errors_and_each_warning_is_explained(self):
         tarn_e2e.require_tool("lintian")
         proc = subprocess.run(["lintian", "--tag-display-limit", "0", self.deb],
