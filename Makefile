@@ -1,7 +1,8 @@
 # Convenience targets around CMake. "make play" builds tarn alone and
 # starts it in the directory of the shipped opening book; "make test"
 # installs the Debian packages the tests need, builds everything and runs
-# every test; "make speed" prints the speed report.
+# every test; "make speed" prints the speed report; "make deb" builds the
+# Debian package.
 #
 # The Release build is profile-guided: an instrumented copy of a program in
 # $(TRAIN_BUILD) runs the built-in benchmark, and the build in $(BUILD) is
@@ -26,9 +27,19 @@ PACKAGES := tools/packages.sh
 # middle-game position (about a second).
 TRAINING_SCRIPT := bench\nquit\n
 
-# Where "make install" puts the programs (PREFIX/bin) and the opening book
-# (PREFIX/share/tarn); DESTDIR stages the files elsewhere, as packagers do.
+# Where "make install" puts the programs (PREFIX/bin), the opening book
+# (PREFIX/share/tarn) and the manual pages (PREFIX/share/man/man6); DESTDIR
+# stages the files elsewhere, as packagers do.
 PREFIX ?= /usr/local
+# Further options of the Release build's configuration.
+CMAKE_OPTIONS ?=
+
+# The Debian package is built in directories of its own, for any x86-64
+# processor and with the Debian layout (programs in /usr/games, the book in
+# /usr/share/games/tarn); the .deb file lands in $(BUILD).
+DEB_BUILD ?= build-deb
+DEB_TRAIN_BUILD ?= build-deb-train
+DEB_LAYOUT = -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=games -DCMAKE_INSTALL_DATADIR=share/games
 
 ifeq ($(PGO),1)
 PGO_OPTIONS = -DTARN_PGO=use -DTARN_PGO_DIR=$(PGO_DATA)
@@ -37,11 +48,12 @@ else
 PGO_OPTIONS = -DTARN_PGO=OFF
 trained =
 endif
-CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DTARN_ARCH=$(ARCH) $(PGO_OPTIONS)
+CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DTARN_ARCH=$(ARCH) $(PGO_OPTIONS) \
+  -DCMAKE_INSTALL_PREFIX=$(PREFIX) $(CMAKE_OPTIONS)
 
 # The trainings and builds share build directories: one recipe at a time.
 .NOTPARALLEL:
-.PHONY: all programs play packages test sanitize speed clean install
+.PHONY: all programs play packages test sanitize speed clean install deb
 
 # Everything: the three programs, the tools and the tests.
 all: packages $(call trained,$(PROGRAMS))
@@ -59,7 +71,8 @@ play: $(call trained,tarn)
 	cmake --build $(BUILD) -j $(JOBS) --target tarn
 	./$(BUILD)/tarn
 
-# The three programs and the book, where a GUI user looks for them.
+# The three programs, the book and the manual pages, where a GUI user
+# looks for them.
 install: programs
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
@@ -82,8 +95,17 @@ $(TRAIN_BUILD)/trained-%: $(SOURCES)
 packages:
 	$(PACKAGES) test
 
-test: all
+# The package is built before the tests, which install it.
+test: all deb
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The Debian package: the programs built (and trained) for any x86-64 in
+# $(DEB_BUILD), then packed by tools/make_deb.sh with dpkg-deb.
+deb:
+	$(PACKAGES) deb
+	$(MAKE) programs BUILD=$(DEB_BUILD) TRAIN_BUILD=$(DEB_TRAIN_BUILD) ARCH=portable \
+	  CMAKE_OPTIONS="$(DEB_LAYOUT) $(CMAKE_OPTIONS)"
+	tools/make_deb.sh $(DEB_BUILD) $(BUILD)
 
 sanitize: packages
 	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARN_SANITIZE=ON
@@ -99,4 +121,4 @@ speed: programs
 	python3 tools/speed_report.py $(BUILD) $(SPEED_ARGS)
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(TRAIN_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(TRAIN_BUILD) $(DEB_BUILD) $(DEB_TRAIN_BUILD)

@@ -3,15 +3,18 @@
 # Makefile and .ci/run. Checks the packages of the named groups and
 # installs the missing ones with apt-get; without root it names the one
 # command to run instead and fails.
-#   tools/packages.sh test [speed] [fuzz]
+#   tools/packages.sh test [deb] [speed] [fuzz]
 set -euo pipefail
 
 declare -A groups=(
   # The build, the unit tests (GoogleTest) and the end-to-end tests:
   # stockfish and fairy-stockfish referee the UCI games; xboard, xvfb,
   # xauth, polyglot and fairymax play the GUI games; gnuchess-book is a real
-  # Polyglot opening book.
-  [test]="g++ make cmake libgtest-dev python3 stockfish fairy-stockfish xboard xvfb xauth polyglot fairymax gnuchess-book"
+  # Polyglot opening book; lintian and man-db check the Debian package, which
+  # the tests install.
+  [test]="g++ make cmake libgtest-dev python3 stockfish fairy-stockfish xboard xvfb xauth polyglot fairymax gnuchess-book dpkg-dev lintian man-db"
+  # "make deb": dpkg-dev's tools pack the package, python3 draws the logos.
+  [deb]="g++ make cmake python3 dpkg-dev"
   # The speed report counts instructions under callgrind and sets the
   # nodes per second beside the classic engines of the archive.
   [speed]="g++ make cmake python3 valgrind fairymax phalanx sjeng gnuchess hoichess"

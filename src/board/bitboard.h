@@ -24,6 +24,21 @@ inline int count_squares(Bitboard b) {
 #endif
 }
 
+// A build for any x86-64 (no popcnt assumed) compiles the evaluation and
+// the move generator, where most bit counts and scans run, once per
+// processor level: baseline, with popcnt, and x86-64-v3 (BMI1/2 as well).
+// The program picks the copy its processor can run once, at start-up. GCC
+// turns the bit-field sum above into one popcnt in the upper copies;
+// "flatten" inlines the callees into each copy, so they share its level.
+// Builds for a known processor need no copies.
+#if defined(__x86_64__) && !defined(__POPCNT__) && defined(__GNUC__) && !defined(__clang__)
+#define BIT_INSTRUCTION_CLONES \
+    __attribute__((target_clones("default", "popcnt", "arch=x86-64-v3"), flatten))
+#endif
+#ifndef BIT_INSTRUCTION_CLONES
+#define BIT_INSTRUCTION_CLONES
+#endif
+
 inline constexpr Bitboard FILE_A = 0x0101010101010101ULL;
 inline constexpr Bitboard FILE_H = FILE_A << 7;
 

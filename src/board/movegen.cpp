@@ -269,5 +269,5 @@ void generate() {
 
 }  // namespace
 
-void generate_moves() { generate<false>(); }
-void generate_captures() { generate<true>(); }
+BIT_INSTRUCTION_CLONES void generate_moves() { generate<false>(); }
+BIT_INSTRUCTION_CLONES void generate_captures() { generate<true>(); }

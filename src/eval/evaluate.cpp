@@ -114,6 +114,7 @@ void add_mobility() {
     for (int c = 0; c < 2; ++c) side_score[c] += mobility[c];
 }
 
+BIT_INSTRUCTION_CLONES
 int evaluate_lean(int alpha, int beta) {
     add_material_and_pawns();
     add_piece_terms();
@@ -135,6 +136,7 @@ int evaluate_lean(int alpha, int beta) {
 
 // The men are read from the board's square sets. `stages` records the
 // score at each lazy test, so that the evaluation cache can replay them.
+BIT_INSTRUCTION_CLONES
 int evaluate_full(int alpha, int beta, EvalStages& stages) {
     add_material_and_pawns();
     if (drawish_material()) {

@@ -172,7 +172,8 @@ std::string program_directory() {
 // The book of the current directory comes first, so that a user can pick a
 // book by where the program is started; otherwise the book that came with
 // the program: beside it, or in the data directory of its installation
-// (prefix/bin/tarn reads prefix/share/tarn/book.txt).
+// (prefix/bin/tarn reads prefix/share/tarn/book.txt; the Debian package's
+// /usr/games/tarn reads /usr/share/games/tarn/book.txt).
 std::FILE* find_book() {
     if (std::FILE* f = std::fopen(BOOK_FILE_NAME, "r")) {
         open_name = BOOK_FILE_NAME;
@@ -180,7 +181,7 @@ std::FILE* find_book() {
     }
     const std::string directory = program_directory();
     if (directory.empty()) return nullptr;
-    for (const char* place : {"", "../share/tarn/"}) {
+    for (const char* place : {"", "../share/tarn/", "../share/games/tarn/"}) {
         const std::string path = directory + place + BOOK_FILE_NAME;
         if (std::FILE* f = std::fopen(path.c_str(), "r")) {
             open_name = path;
