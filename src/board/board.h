@@ -8,6 +8,17 @@
 #include "bitboard.h"
 
 // Squares run a8 = 0 ... h8 = 7, a7 = 8 ... h1 = 63; -1 is "no square".
+enum Square : int {
+    A8, B8, C8, D8, E8, F8, G8, H8,
+    A7, B7, C7, D7, E7, F7, G7, H7,
+    A6, B6, C6, D6, E6, F6, G6, H6,
+    A5, B5, C5, D5, E5, F5, G5, H5,
+    A4, B4, C4, D4, E4, F4, G4, H4,
+    A3, B3, C3, D3, E3, F3, G3, H3,
+    A2, B2, C2, D2, E2, F2, G2, H2,
+    A1, B1, C1, D1, E1, F1, G1, H1,
+};
+inline constexpr int NO_SQUARE = -1;
 inline constexpr int row_of(int sq) { return sq >> 3; }
 inline constexpr int file_of(int sq) { return sq & 7; }
 
@@ -42,6 +53,12 @@ inline constexpr int move_from(Move m) { return m & 0xFF; }
 inline constexpr int move_to(Move m) { return (m >> 8) & 0xFF; }
 inline constexpr int move_promote(Move m) { return (m >> 16) & 0xFF; }
 inline constexpr int move_flags(Move m) { return (m >> 24) & 0xFF; }
+// Castling rights, a bit each in board.castle.
+inline constexpr int WHITE_KINGSIDE = 1;
+inline constexpr int WHITE_QUEENSIDE = 2;
+inline constexpr int BLACK_KINGSIDE = 4;
+inline constexpr int BLACK_QUEENSIDE = 8;
+
 // "No move": a8 to a8, which no list ever holds.
 inline constexpr Move NO_MOVE = 0;
 
@@ -99,11 +116,7 @@ extern int first_move[MAX_PLY + 1];
 extern UndoRecord game_history[HISTORY_SIZE];
 
 // Constant tables.
-extern const int mailbox[120];
-extern const int mailbox64[64];
-extern const int offsets[6][8];
-extern const int offset_count[6];
-extern const int slide[6];
+extern const bool slide[6];
 extern const int castle_mask[64];
 extern const char piece_letters[];
 extern const char* const square_names[64];

@@ -51,7 +51,8 @@ const char* position_problem() {
 // en-passant square that no double step could have made.
 void repair_rights() {
     static constexpr struct { int bit, king, rook, color; } RIGHTS[4] = {
-        {1, 60, 63, WHITE}, {2, 60, 56, WHITE}, {4, 4, 7, BLACK}, {8, 4, 0, BLACK}};
+        {WHITE_KINGSIDE, E1, H1, WHITE}, {WHITE_QUEENSIDE, E1, A1, WHITE},
+        {BLACK_KINGSIDE, E8, H8, BLACK}, {BLACK_QUEENSIDE, E8, A8, BLACK}};
     for (const auto& r : RIGHTS)
         if (!piece_at(r.color, KING, r.king) || !piece_at(r.color, ROOK, r.rook))
             board.castle &= ~r.bit;
@@ -180,10 +181,10 @@ void fen_text(char* buf, int size) {
     out[len] = '\0';
     char castle[5] = "-";
     int k = 0;
-    if (board.castle & 1) castle[k++] = 'K';
-    if (board.castle & 2) castle[k++] = 'Q';
-    if (board.castle & 4) castle[k++] = 'k';
-    if (board.castle & 8) castle[k++] = 'q';
+    if (board.castle & WHITE_KINGSIDE) castle[k++] = 'K';
+    if (board.castle & WHITE_QUEENSIDE) castle[k++] = 'Q';
+    if (board.castle & BLACK_KINGSIDE) castle[k++] = 'k';
+    if (board.castle & BLACK_QUEENSIDE) castle[k++] = 'q';
     if (k > 0) castle[k] = '\0';
     std::snprintf(buf, static_cast<size_t>(size), "%s %c %s %s %d %d", out,
                   board.side == WHITE ? 'w' : 'b', castle,

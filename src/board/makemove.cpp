@@ -83,17 +83,17 @@ struct CastleRule {
 };
 
 constexpr CastleRule CASTLE_RULES[4] = {
-    {62, {61, 62, 0}, 2, {61, 62}, 63, 61},
-    {58, {57, 58, 59}, 3, {58, 59}, 56, 59},
-    {6, {5, 6, 0}, 2, {5, 6}, 7, 5},
-    {2, {1, 2, 3}, 3, {2, 3}, 0, 3},
+    {G1, {F1, G1, NO_SQUARE}, 2, {F1, G1}, H1, F1},
+    {C1, {B1, C1, D1}, 3, {C1, D1}, A1, D1},
+    {G8, {F8, G8, NO_SQUARE}, 2, {F8, G8}, H8, F8},
+    {C8, {B8, C8, D8}, 3, {C8, D8}, A8, D8},
 };
 
 const CastleRule& castle_rule(int to) {
     switch (to) {
-        case 62: return CASTLE_RULES[0];
-        case 58: return CASTLE_RULES[1];
-        case 6: return CASTLE_RULES[2];
+        case G1: return CASTLE_RULES[0];
+        case C1: return CASTLE_RULES[1];
+        case G8: return CASTLE_RULES[2];
         default: return CASTLE_RULES[3];
     }
 }

@@ -237,11 +237,11 @@ Bitboard pawns_with_captures(const ListWriter& list) {
 
 void add_castling(ListWriter& list) {
     if (list.side == WHITE) {
-        if (board.castle & 1) list.add_move(60, 62, MF_CASTLE);
-        if (board.castle & 2) list.add_move(60, 58, MF_CASTLE);
+        if (board.castle & WHITE_KINGSIDE) list.add_move(E1, G1, MF_CASTLE);
+        if (board.castle & WHITE_QUEENSIDE) list.add_move(E1, C1, MF_CASTLE);
     } else {
-        if (board.castle & 4) list.add_move(4, 6, MF_CASTLE);
-        if (board.castle & 8) list.add_move(4, 2, MF_CASTLE);
+        if (board.castle & BLACK_KINGSIDE) list.add_move(E8, G8, MF_CASTLE);
+        if (board.castle & BLACK_QUEENSIDE) list.add_move(E8, C8, MF_CASTLE);
     }
 }
 

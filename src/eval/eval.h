@@ -102,11 +102,11 @@ int commoner_mobility(int c, int sq);
 int slider_mobility(int c, int p, int sq);
 // Squares where a knight (bishop) may be trapped: elsewhere no penalty.
 inline constexpr Bitboard KNIGHT_TRAP_SQUARES =
-    square_bit(0) | square_bit(7) | square_bit(8) | square_bit(15) |      // a8 h8 a7 h7
-    square_bit(48) | square_bit(55) | square_bit(56) | square_bit(63);    // a2 h2 a1 h1
+    square_bit(A8) | square_bit(H8) | square_bit(A7) | square_bit(H7) |
+    square_bit(A2) | square_bit(H2) | square_bit(A1) | square_bit(H1);
 inline constexpr Bitboard BISHOP_TRAP_SQUARES =
-    square_bit(8) | square_bit(15) | square_bit(16) | square_bit(23) |    // a7 h7 a6 h6
-    square_bit(40) | square_bit(47) | square_bit(48) | square_bit(55);    // a3 h3 a2 h2
+    square_bit(A7) | square_bit(H7) | square_bit(A6) | square_bit(H6) |
+    square_bit(A3) | square_bit(H3) | square_bit(A2) | square_bit(H2);
 int trapped_knight_penalty(int c, int sq);
 int trapped_bishop_penalty(int c, int sq);
 int open_file_bonus(int c, int sq);

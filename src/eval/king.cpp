@@ -7,9 +7,6 @@
 
 namespace {
 
-constexpr int B1 = 57, C1 = 58, F1 = 61, G1 = 62;
-constexpr int B8 = 1, C8 = 2, F8 = 5, G8 = 6;
-
 constexpr int SAFETY_DIVISOR = 3225;
 constexpr int SHUT_IN_ROOK = 25;
 constexpr int CENTRE_OPEN_FILE = LEAN ? 10 : 20;
@@ -143,16 +140,16 @@ constexpr Bitboard squares_of(int a, int b, int c, int d) {
 
 // A rook left in the corner by a king that stepped aside without castling.
 int shut_in_rook_white(int k) {
-    constexpr Bitboard KING_SIDE = squares_of(G1, 63, 54, 55);
-    constexpr Bitboard QUEEN_SIDE = squares_of(B1, 56, 49, 48);
+    constexpr Bitboard KING_SIDE = squares_of(G1, H1, G2, H2);
+    constexpr Bitboard QUEEN_SIDE = squares_of(B1, A1, B2, A2);
     if ((k == F1 || k == G1) && rook_on_any(WHITE, KING_SIDE)) return SHUT_IN_ROOK;
     if ((k == B1 || k == C1) && rook_on_any(WHITE, QUEEN_SIDE)) return SHUT_IN_ROOK;
     return 0;
 }
 
 int shut_in_rook_black(int k) {
-    constexpr Bitboard KING_SIDE = squares_of(G8, 7, 14, 15);
-    constexpr Bitboard QUEEN_SIDE = squares_of(B8, 0, 9, 8);
+    constexpr Bitboard KING_SIDE = squares_of(G8, H8, G7, H7);
+    constexpr Bitboard QUEEN_SIDE = squares_of(B8, A8, B7, A7);
     if ((k == F8 || k == G8) && rook_on_any(BLACK, KING_SIDE)) return SHUT_IN_ROOK;
     if ((k == B8 || k == C8) && rook_on_any(BLACK, QUEEN_SIDE)) return SHUT_IN_ROOK;
     return 0;

@@ -17,18 +17,6 @@ constexpr int knight_mobility_table[9] = {-6, -4, 0, 2, 4, 6, 8, 10, 12};
 constexpr int bishop_mobility_table[15] = {-6, -2, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
 constexpr int rook_mobility_table[15] = {-4, -2, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6};
 
-// Square names used by the patterns.
-enum : int {
-    A8 = 0, B8 = 1, C8 = 2, F8 = 5, G8 = 6, H8 = 7,
-    A7 = 8, B7 = 9, C7 = 10, D7 = 11, E7 = 12, F7 = 13, G7 = 14, H7 = 15,
-    A6 = 16, B6 = 17, C6 = 18, D6 = 19, E6 = 20, G6 = 22, H6 = 23,
-    B5 = 25, D5 = 27, E5 = 28, G5 = 30,
-    B4 = 33, D4 = 35, E4 = 36, G4 = 38,
-    A3 = 40, B3 = 41, C3 = 42, D3 = 43, E3 = 44, G3 = 46, H3 = 47,
-    A2 = 48, B2 = 49, C2 = 50, D2 = 51, E2 = 52, F2 = 53, G2 = 54, H2 = 55,
-    A1 = 56, B1 = 57, C1 = 58, F1 = 61, G1 = 62, H1 = 63
-};
-
 bool occupied(int sq) { return board.color[sq] != EMPTY; }
 
 // Penalty for a pawn of colour c standing in front of its own piece on `blocker`.

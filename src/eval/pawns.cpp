@@ -28,8 +28,6 @@ constexpr std::array<int, 64> backward_penalty =
 int isolated_cost(int sq) { return LEAN ? 20 : isolated_penalty[sq]; }
 int backward_cost(int sq) { return LEAN ? 8 : backward_penalty[sq]; }
 
-constexpr int D4 = 35, E4 = 36, C4 = 34, E3 = 44, C3 = 42, D2 = 51, E2 = 52;
-constexpr int D5 = 27, E5 = 28, C5 = 26, E6 = 20, C6 = 18, D7 = 11, E7 = 12;
 constexpr int C_PAWN_BONUS = KNIGHTMATE ? 12 : 10;
 
 // Sets of squares by pawn geometry. Row 0 is rank 8: white pawns advance

@@ -46,10 +46,7 @@ protected:
 };
 
 
-TEST_F(BoardTest, MailboxAndMoveWords) {
-    EXPECT_EQ(mailbox[mailbox64[7] + 1], -1);
-    EXPECT_EQ(mailbox[mailbox64[56] - 21], -1);
-    EXPECT_EQ(mailbox[mailbox64[0] + 21], 17);
+TEST_F(BoardTest, MoveWordsAndCastleMasks) {
     EXPECT_EQ(make_move_word(52, 36, 0, MF_PAWN | MF_PAWN2), 0x18002434);
     EXPECT_EQ(make_move_word(12, 4, QUEEN, MF_PAWN | MF_PROMOTE), 0x3004040C);
     EXPECT_EQ(castle_mask[sq("e1")] & 3, 0);
