@@ -103,14 +103,14 @@ bool is_legal_root_move(Move m) {
 // exactly when there is one (a search stopped early may have none yet).
 void check_search(int legal, int depth) {
     const Board before = board;
-    depth_limit = depth;
-    time_limit_ms = DEFAULT_TIME_LIMIT_MS;
-    run_search(SearchOutput::SILENT);
+    SearchLimits limits;
+    limits.depth = depth;
+    const SearchResult result = run_search(limits);
     FUZZ_CHECK(same_board(board, before));
     if (legal == 0) {
-        FUZZ_CHECK(pv[0][0] == 0);
-    } else if (pv[0][0] != 0) {
-        FUZZ_CHECK(is_legal_root_move(pv[0][0]));
+        FUZZ_CHECK(result.best == NO_MOVE);
+    } else if (result.best != NO_MOVE) {
+        FUZZ_CHECK(is_legal_root_move(result.best));
     } else {
         FUZZ_CHECK(search_budget_spent());
     }

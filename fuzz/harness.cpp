@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include "search/search.h"
+#include "search/search_internal.h"
 
 namespace {
 
@@ -47,27 +47,33 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 // The programs reach the search, the evaluation, perft and the book through
 // these wrappers (the link step renames their calls with --wrap). The depth
-// is capped, the limits the input chose are left as they were, and a search
+// is capped (the limits the input chose stay as they were), and a search
 // stops once its evaluations are spent; the book is the one in the scratch
 // directory, if any, and its random choices are the same in every run of an
 // input.
-extern "C" void __real__Z10run_search12SearchOutput(SearchOutput out);
 extern "C" uint64_t __real__Z5perfti(int depth);
 extern "C" void __real__Z9open_bookv();
 extern "C" int __real__Z8evaluateii(int alpha, int beta);
 
-extern "C" void __wrap__Z10run_search12SearchOutput(SearchOutput out) {
-    const int saved_depth = depth_limit;
-    if (depth_limit > search_depth_cap) depth_limit = search_depth_cap;
+// The search's result is a C++ value; the wrappers only pass it on, with
+// the calling convention the compiler uses for it either way.
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wreturn-type-c-linkage"
+extern "C" SearchResult __real__Z10run_searchRK12SearchLimits(const SearchLimits& limits);
+
+extern "C" SearchResult __wrap__Z10run_searchRK12SearchLimits(const SearchLimits& limits) {
+    SearchLimits capped = limits;
+    if (capped.depth > search_depth_cap) capped.depth = search_depth_cap;
     searching = true;
     evaluations_left = search_evaluation_budget;
-    __real__Z10run_search12SearchOutput(out);
+    SearchResult result = __real__Z10run_searchRK12SearchLimits(capped);
     searching = false;
-    depth_limit = saved_depth;
+    return result;
 }
+#pragma clang diagnostic pop
 
 extern "C" int __wrap__Z8evaluateii(int alpha, int beta) {
-    if (searching && --evaluations_left < 0) stop_search = 1;
+    if (searching && --evaluations_left < 0) stop_search = true;
     return __real__Z8evaluateii(alpha, beta);
 }
 

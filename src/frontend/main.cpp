@@ -143,6 +143,30 @@ void test_suite_command(const std::string& rest, const SearchLimits& limits) {
     restore_game(game);
 }
 
+// "mate N": the shortest mate in at most N moves from the position, with
+// the engine's thinking; nothing is played. The console's time limit holds.
+void find_mate(Input& in, const SearchLimits& console_limits) {
+    int n = 0;
+    if (!in.read_int(n, 1, MAX_DEPTH_LIMIT / 2)) {
+        std::printf("Usage: mate N (N from 1 to %d)\n", MAX_DEPTH_LIMIT / 2);
+        return;
+    }
+    SearchLimits limits;
+    limits.mate = n;
+    limits.time_ms = console_limits.time_ms;
+    limits.output = SearchOutput::CONSOLE_TABLE;
+    const SearchResult result = run_search(limits);
+    new_position_list();
+    const int moves = mate_in_moves(result.score);
+    if (moves <= 0 || moves > n) {
+        std::printf("No mate in %d found.\n", n);
+        return;
+    }
+    std::printf("Mate in %d:", moves);
+    for (const Move m : result.lines.front().moves) std::printf(" %s", move_to_text(m));
+    std::printf("\n");
+}
+
 void console_loop(Input& in) {
     int engine_side = EMPTY;
     SearchLimits limits;
@@ -214,6 +238,8 @@ void console_loop(Input& in) {
             run_perft(in);
         } else if (word == "multipv") {
             set_lines(in, limits);
+        } else if (word == "mate") {
+            find_mate(in, limits);
         } else if (word == "pgn") {
             pgn_command(in.rest_of_line());
         } else if (word == "pgnload") {

@@ -495,7 +495,8 @@ void xboard_loop(Input& in, const SearchLimits& console_limits) {
     std::string line;
     while (!session_quit()) {
         std::fflush(stdout);
-        if (st.analyzing && st.analysis_due) {
+        // Analysis restarts once every command held back meanwhile is done.
+        if (st.analyzing && st.analysis_due && !lines_held()) {
             analyse(st);
         } else if (!st.analyzing && st.engine_side == board.side) {
             engine_move(st);

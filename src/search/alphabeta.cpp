@@ -70,7 +70,7 @@ int search(int alpha, int beta, int depth, bool null_ok, bool pv_node) {
     if constexpr (HAS_TT) {
         slot = tt_index(board.hash);
         int stored = 0;
-        if (!pv_node && tt_probe(slot, depth, alpha, beta, stored)) return stored;
+        if (!pv_node && !mate_search && tt_probe(slot, depth, alpha, beta, stored)) return stored;
     }
 
     const bool check = in_check(board.side);
@@ -80,7 +80,7 @@ int search(int alpha, int beta, int depth, bool null_ok, bool pv_node) {
         ++depth;
     } else {
         int result = 0;
-        if (null_ok && null_move_allowed && board.piece_mat[board.side] > NULL_MOVE_MATERIAL && depth >= 3 &&
+        if (null_ok && !mate_search && board.piece_mat[board.side] > NULL_MOVE_MATERIAL && depth >= 3 &&
             evaluate(alpha, beta) > beta && try_null_move(beta, depth, result))
             return result;
         if constexpr (HAS_FUTILITY) {
@@ -98,7 +98,7 @@ int search(int alpha, int beta, int depth, bool null_ok, bool pv_node) {
     if (follow_pv) order_pv_move();
 
     bool legal = false, found = false;
-    Move best = 0;
+    Move best = NO_MOVE;
     for (int i = first_move[board.ply]; i < first_move[board.ply + 1]; ++i) {
         pick_move(i);
         const Move m = move_stack[i].move;
@@ -109,7 +109,7 @@ int search(int alpha, int beta, int depth, bool null_ok, bool pv_node) {
         if (futile && legal && !may_give_check(m)) continue;
         if (!make_move(m, depth == 1)) continue;   // depth 1: the reply is a quiescence node
         legal = true;
-        if (best == 0) best = m;
+        if (best == NO_MOVE) best = m;
         int score;
         if (futile && !in_check(board.side))
             score = alpha;   // cannot reach alpha: not searched
@@ -134,7 +134,7 @@ int search(int alpha, int beta, int depth, bool null_ok, bool pv_node) {
     }
 
     if constexpr (!LEAN) {
-        if (best != 0) remember_killer(best, depth);
+        if (best != NO_MOVE) remember_killer(best, depth);
     }
     if (!legal) return check ? board.ply - INF_SCORE : 0;
     if (board.fifty > 99) return 0;

@@ -143,7 +143,7 @@ SearchResult run_search(const SearchLimits& limits) {
     output = limits.output;
     allowed_root_moves = limits.root_moves;
     taken_root_moves.clear();
-    null_move_allowed = limits.mate == 0;
+    mate_search = limits.mate > 0;
     completed_depth = 0;
     root_line = SearchLine();
     start_clock(limits);

@@ -30,9 +30,10 @@ extern Killers killers[MAX_PLY];
 // Deepest iteration finished in the running search; the clock never stops a
 // search before depth 1 is complete, so a legal move is always known.
 extern int completed_depth;
-// Null-move pruning is allowed: off in searches for a mate, since passing
-// hides the zugzwangs that composed problems rest on.
-extern bool null_move_allowed;
+// The search looks for a mate: what could hide one or misstate its
+// distance is off. A null move passes, which hides the zugzwangs composed
+// problems rest on; the table's scores were found at other plies.
+extern bool mate_search;
 
 // Statistics of the last search.
 using NodeCounter = std::conditional_t<LEAN, int32_t, uint32_t>;

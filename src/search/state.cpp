@@ -8,7 +8,7 @@ int pv_length[MAX_PLY];
 bool follow_pv;
 Killers killers[MAX_PLY];
 int completed_depth;
-bool null_move_allowed = true;
+bool mate_search = false;
 
 NodeCounter node_count;
 int quiesce_nodes;

@@ -77,6 +77,30 @@ class GuiGames(unittest.TestCase):
         self.assertIn('[Variant "knightmate"]', pgn)
         self.assertNotIn("<first : Error", log)
 
+    def test_analysis_with_several_lines(self):
+        # xboard starts in Analysis mode and sets the option it knows from
+        # the feature list; after a few seconds of analysis it is ended.
+        for tool in ("timeout", "xvfb-run", "xauth", "xboard"):
+            tarn_e2e.require_tool(tool)
+        workdir = tempfile.mkdtemp(prefix="tarn-gui-")
+        log = os.path.join(workdir, "xboard.log")
+        argv = ["timeout", "10", "xvfb-run", "-a", "xboard", "-fcp", program("tarn"), "-fd", workdir,
+                "-mode", "Analysis", "-firstOptions", "MultiPV=2", "-popupExitMessage", "false",
+                "-debug", "-nameOfDebugFile", log]
+        subprocess.run(argv, cwd=workdir, env=dict(os.environ, HOME=workdir),
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=GAME_TIMEOUT)
+        with open(log, errors="replace") as f:
+            text = f.read()
+        self.assertIn(">first : option MultiPV=2", text)
+        self.assertIn(">first : analyze", text)
+        by_depth = {}
+        for depth, first in re.findall(r"<first : (\d+) -?\d+ \d+ \d+ (\S+)", text):
+            by_depth.setdefault(int(depth), []).append(first)
+        complete = [firsts for firsts in by_depth.values() if len(firsts) == 2]
+        self.assertGreaterEqual(len(complete), 3, text[-2000:])
+        for firsts in complete:
+            self.assertNotEqual(firsts[0], firsts[1], text[-2000:])
+
     def test_uci_game_through_polyglot(self):
         pgn, log = self.game("tarn", ["-fUCI"], [])
         self.assert_finished_game(pgn, log, "Tarn 1.1.02")
