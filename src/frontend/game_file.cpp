@@ -13,6 +13,8 @@
 namespace {
 
 constexpr const char* BYTE_ORDER_MARK = "\xEF\xBB\xBF";
+// Far beyond any suite or game collection; stops a device that never ends.
+constexpr std::size_t MAX_FILE_BYTES = std::size_t{256} << 20;
 // Written after an en-passant capture by some programs ("exd6e.p.").
 constexpr const char* EN_PASSANT_SUFFIXES[] = {"e.p.", "ep"};
 constexpr const char* RESULTS[] = {"1-0", "0-1", "1/2-1/2", "*"};
@@ -175,7 +177,13 @@ bool read_text_file(const std::string& name, std::string& text, std::string& err
     text.clear();
     char buffer[65536];
     std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0 && text.size() <= MAX_FILE_BYTES)
+        text.append(buffer, n);
+    if (text.size() > MAX_FILE_BYTES) {
+        std::fclose(file);
+        error = "larger than " + std::to_string(MAX_FILE_BYTES >> 20) + " MiB";
+        return false;
+    }
     const bool failed = std::ferror(file) != 0;
     const int read_error = errno;
     std::fclose(file);
@@ -200,7 +208,8 @@ int file_move_to_index(const std::string& word) {
     while (!text.empty() && std::strchr("+#!?", text.back()) != nullptr) text.pop_back();
     if (text.empty()) return -1;
     // Coordinate notation: exactly the squares and a promotion letter.
-    if ((text.size() == 4 || text.size() == 5) && std::islower(static_cast<unsigned char>(text[0])) &&
+    const bool promotion_letter = text.size() == 5 && std::strchr("nbrqNBRQ", text[4]) != nullptr;
+    if ((text.size() == 4 || promotion_letter) && std::islower(static_cast<unsigned char>(text[0])) &&
         std::isdigit(static_cast<unsigned char>(text[1]))) {
         const int index = text_to_move(text.c_str(), true);
         if (index >= 0 && make_move(move_stack[index].move)) {
