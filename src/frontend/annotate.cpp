@@ -144,12 +144,14 @@ void annotate_move(Movetext& movetext, Move played, int number, const SearchLimi
         score = own.score;
         depth = own.depth;
     }
+    // A search stopped before its first move judges nothing.
+    const bool judged = best.best != NO_MOVE && best.best != played;
     const int loss = best.score - score;
     const char* mark = "";
-    if (best.best != played && loss >= BLUNDER_FACTOR * threshold_cp) {
+    if (judged && loss >= BLUNDER_FACTOR * threshold_cp) {
         mark = "??";
         ++count.blunders;
-    } else if (best.best != played && loss >= threshold_cp) {
+    } else if (judged && loss >= threshold_cp) {
         mark = "?";
         ++count.mistakes;
     }
