@@ -26,9 +26,9 @@ case $build in /*) ;; *) build=$root/$build ;; esac
 only=${TARN_FUZZ_ONLY:-.}
 
 variants=(tarn tarn_knightmate tarn_lean)
-inputs=(position console xboard uci book polyglot)
+inputs=(position console xboard uci book polyglot epd pgn)
 declare -A max_len=([position]=256 [console]=8192 [xboard]=8192 [uci]=8192 [book]=4096
-                   [polyglot]=4096)
+                   [polyglot]=4096 [epd]=4096 [pgn]=4096)
 
 if ! command -v clang++ >/dev/null; then
   echo "run_fuzzers.sh: clang++ not found (Debian: apt-get install clang libclang-rt-14-dev)" >&2

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 #include "../search/search.h"
 #include "input.h"
 #include "session.h"
@@ -95,3 +97,75 @@ void xboard_option(const std::string& args);
 int handle_arguments(int argc, char** argv);
 std::FILE* console_input();
 extern bool console_prompt;
+
+// Files of positions and games. read_text_file reads a whole file, line
+// ends and a byte-order mark made plain; false with the reason otherwise.
+bool read_text_file(const std::string& name, std::string& text, std::string& error);
+// A move as files write it, in the ply-0 list: SAN (marks, "e.p." and
+// "0-0" allowed) or coordinate notation; the index of the legal move it
+// names, or -1.
+int file_move_to_index(const std::string& word);
+// A game of a PGN file: its tags, the moves of its main line as written
+// (with their line in the file), and its result token, empty if none.
+struct PgnMove {
+    std::string text;
+    int line;
+};
+struct PgnGame {
+    std::vector<std::pair<std::string, std::string>> tags;
+    std::vector<PgnMove> moves;
+    std::string result;
+};
+std::vector<PgnGame> read_pgn_games(const std::string& text);
+const std::string* pgn_tag_value(const PgnGame& game, const char* name);
+// The game's first position: its FEN tag, else the start position.
+std::string pgn_start_fen(const PgnGame& game);
+// The move number field of a FEN text; 1 when it has none.
+int fen_move_number(const std::string& fen);
+
+// Test suites: the positions of an EPD file searched within the limits, one
+// line each and a summary. False when the file cannot be read.
+bool run_test_suite(const std::string& file_name, const SearchLimits& limits);
+
+// What the command line may ask in place of the console: a test suite
+// (--epd) or the annotation of games (--annotate), with the limits of each
+// search. run_file_job returns the exit status: 0 when the files were read
+// and written, whatever the results.
+enum class FileJobKind { NONE, TEST_SUITE, ANNOTATE };
+inline constexpr int DEFAULT_FILE_MOVETIME_MS = 1000;
+inline constexpr int DEFAULT_MISTAKE_CP = 100;
+struct FileJob {
+    FileJobKind kind = FileJobKind::NONE;
+    std::string input;
+    std::string output;   // empty: standard output
+    SearchLimits limits;
+    int threshold_cp = DEFAULT_MISTAKE_CP;
+};
+extern FileJob file_job;
+int run_file_job(const FileJob& job);
+
+// Annotation: every game of a PGN file searched move by move and written
+// back with scores, marks and the engine's lines. False when the input
+// cannot be read or the output not written.
+bool annotate_games(const std::string& in_name, const std::string& out_name,
+                    const SearchLimits& limits, int threshold_cp);
+
+// Loading a game: the n-th game (from 1) of a PGN file becomes the game,
+// its moves the game history; on failure the message tells why and the
+// game stays as it was.
+bool load_pgn_game(const std::string& file_name, int n);
+// The game as it stands (its first position and its moves), to be put back.
+struct GameRecord {
+    std::string start;
+    std::vector<Move> moves;
+};
+GameRecord save_game();
+void restore_game(const GameRecord& game);
+// A game's first position set up from its tags; false with the reason when
+// its FEN tag or its variant does not fit this program.
+bool set_up_pgn_game(const PgnGame& game, std::string& error);
+// The ply-0 index of a game's move, numbered number in the game; -1 with the
+// reason when it is no legal move or the game has no room for it.
+int pgn_game_move(const PgnMove& move, int number, std::string& error);
+// "12. Nf3" before a White move, "12... Nf6" before a Black one.
+std::string pgn_move_label(int number, int side, const std::string& text);

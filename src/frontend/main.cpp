@@ -55,6 +55,8 @@ void print_changes() {
 // The console searches this deep until "sd" or "st" says otherwise.
 constexpr int CONSOLE_DEPTH = 4;
 
+constexpr int MAX_GAME_NUMBER = 1000000000;
+
 const char* const HISTORY_FULL = "Game too long: no more moves can be played.\n";
 
 void engine_move(int& engine_side, const SearchLimits& limits) {
@@ -100,6 +102,45 @@ void set_lines(Input& in, SearchLimits& limits) {
     int n = 0;
     if (in.read_int(n, 1, MAX_POSITION_MOVES)) limits.lines = n;
     else std::printf("Usage: multipv N (N from 1 to %d)\n", MAX_POSITION_MOVES);
+}
+
+std::string trimmed(const std::string& text) {
+    const char* blanks = " \t";
+    const std::size_t first = text.find_first_not_of(blanks);
+    if (first == std::string::npos) return "";
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+// "pgnload FILE [N]": a last word of digits is the number of the game.
+bool load_game_command(const std::string& rest) {
+    std::string name = trimmed(rest);
+    int n = 1;
+    const std::size_t blank = name.find_last_of(" \t");
+    if (blank != std::string::npos &&
+        name.find_first_not_of("0123456789", blank + 1) == std::string::npos) {
+        parse_int(name.c_str() + blank + 1, n, 0, MAX_GAME_NUMBER);
+        name = trimmed(name.substr(0, blank));
+    }
+    if (name.empty() || n < 1) {
+        std::printf("Usage: pgnload FILE [N] (N from 1, the game's number in the file)\n");
+        return false;
+    }
+    return load_pgn_game(name, n);
+}
+
+// "epd FILE": the test suite searched within the console's limits; the
+// game is put back afterwards.
+void test_suite_command(const std::string& rest, const SearchLimits& limits) {
+    const std::string name = trimmed(rest);
+    if (name.empty()) {
+        std::printf("Usage: epd FILE\n");
+        return;
+    }
+    const GameRecord game = save_game();
+    SearchLimits suite_limits = limits;
+    suite_limits.lines = 1;
+    run_test_suite(name, suite_limits);
+    restore_game(game);
 }
 
 // "mate N": the shortest mate in at most N moves from the position, with
@@ -203,6 +244,10 @@ void console_loop(Input& in) {
             pgn_command(in.rest_of_line());
         } else if (word == "book") {
             book_command(in.rest_of_line());
+        } else if (word == "pgnload") {
+            if (load_game_command(in.rest_of_line())) engine_side = EMPTY;
+        } else if (word == "epd") {
+            test_suite_command(in.rest_of_line(), limits);
         } else {
             user_move(word);
         }
@@ -213,6 +258,12 @@ void console_loop(Input& in) {
 
 int main(int argc, char** argv) {
     if (const int status = handle_arguments(argc, argv); status >= 0) return status;
+    if (file_job.kind != FileJobKind::NONE) {
+        init_keys();
+        setup_fen(start_fen);
+        generate_moves();
+        return run_file_job(file_job);
+    }
     print_banner();
     init_keys();
     setup_fen(start_fen);

@@ -248,13 +248,27 @@ def coordinate(move):
 
 
 TAG = re.compile(r'^\[(\w+) "((?:[^"\\]|\\.)*)"\]$')
-TOKEN = re.compile(r"\{[^}]*\}|\d+\.(?:\.\.)?|1-0|0-1|1/2-1/2|\*|\S+")
+TOKEN = re.compile(r"\{[^}]*\}|\(|\)|\$\d+|\d+\.(?:\.\.)?|1-0|0-1|1/2-1/2|\*|[^\s()]+")
+MARKS = re.compile(r"[!?]+$")
 RESULTS = ("1-0", "0-1", "1/2-1/2", "*")
 SEVEN_TAGS = ["Event", "Site", "Date", "Round", "White", "Black", "Result"]
 
 
-def read_game(text):
+def read_game(text, strict_result=True):
     """Reads one game; returns (tags, coordinate moves, result, final position)."""
+    game = read_annotated_game(text, strict_result)
+    return game["tags"], game["moves"], game["result"], game["position"]
+
+
+def read_annotated_game(text, strict_result=True):
+    """Reads one game with its annotations: comments, NAGs, "!" and "?"
+    marks, and variations, whose moves must be legal where they stand (a
+    variation replaces the move before it). Returns a dict: tags, moves
+    (main line, coordinate notation), marks (main-line ply -> mark),
+    comments (main-line ply -> list of comment texts after it), variations
+    (main-line ply -> list of coordinate-move lists replacing that ply),
+    result and position (the final one). With strict_result false the
+    result need not follow from the final position (a resignation)."""
     lines = text.split("\n")
     tags = {}
     order = []
@@ -277,34 +291,70 @@ def read_game(text):
     fen = tags["FEN"] if tags.get("SetUp") == "1" else START_FEN
     position = Position(fen, knightmate)
     moves, seen = [], [position.key()]
-    expected_number = position.fullmove
+    marks, comments, variations = {}, {}, {}
     result = None
+    # The position of the current line, the one before its last move, the
+    # moves of the variation being read; one entry per open variation.
+    before = None
+    stack = []
+    current_variation = None
     for token in TOKEN.findall(movetext):
         if result is not None:
             raise PgnError(f"{token!r} after the result")
         if token.startswith("{"):
+            if not stack and moves:
+                comments.setdefault(len(moves) - 1, []).append(token[1:-1])
+            continue
+        if token.startswith("$"):
+            continue
+        if token == "(":
+            if before is None:
+                raise PgnError("a variation before any move")
+            stack.append((position, before, current_variation))
+            if len(stack) == 1:
+                current_variation = []
+                variations.setdefault(len(moves) - 1, []).append(current_variation)
+            position, before = before, None
+            continue
+        if token == ")":
+            if not stack:
+                raise PgnError("')' without '('")
+            position, before, outer = stack.pop()
+            if stack:
+                current_variation = outer
             continue
         if token in RESULTS:
+            if stack:
+                raise PgnError("a result inside a variation")
             result = token
             continue
         if token[0].isdigit():
             number = int(token.rstrip("."))
             dots = "..." if token.endswith("...") else "."
-            if number != expected_number or (dots == "...") == position.white:
-                raise PgnError(f"move number {token!r} where {expected_number} was due")
+            if number != position.fullmove or (dots == "...") == position.white:
+                raise PgnError(f"move number {token!r} where {position.fullmove} was due")
             continue
-        move = position.find_san(token)
+        mark = MARKS.search(token)
+        move = position.find_san(token[:mark.start()] if mark else token)
+        before, position = position, position.play(move)
+        if stack:
+            if len(stack) == 1:
+                current_variation.append(coordinate(move))
+            continue
+        if mark:
+            marks[len(moves)] = mark.group(0)
         moves.append(coordinate(move))
-        position = position.play(move)
-        if position.white:
-            expected_number += 1
         seen.append(position.key())
+    if stack:
+        raise PgnError("a variation is not closed")
     if result is None:
         raise PgnError("no result at the end of the movetext")
     if result != tags["Result"]:
         raise PgnError(f"result {result} but tag {tags['Result']}")
-    check_result(position, result, seen)
-    return tags, moves, result, position
+    if strict_result:
+        check_result(position, result, seen)
+    return {"tags": tags, "moves": moves, "marks": marks, "comments": comments,
+            "variations": variations, "result": result, "position": position}
 
 
 def check_result(position, result, seen):
