@@ -65,21 +65,52 @@ void order_hash_move(int slot) {
     }
 }
 
-void order_killers(int depth) {
-    const Killers& k = killers[depth];
-    int matches = 0;
-    for (int i = first_move[board.ply]; i < first_move[board.ply + 1]; ++i) {
-        const Move m = move_stack[i].move;
-        if (same_squares(m, k.from2, k.to2)) {
+namespace {
+
+// A move's from and to squares as one word, as the killers hold them.
+constexpr Move SQUARES_MASK = 0xFFFF;
+inline Move squares_word(int from, int to) { return from | to << 8; }
+
+// Adds the killer bonuses over entries [i, end) as the full scan would;
+// returns the matches counted so far.
+int mark_killers(int i, int end, Move key1, Move key2, int matches) {
+    for (; i < end; ++i) {
+        const Move squares = move_stack[i].move & SQUARES_MASK;
+        if (squares == key2) {
             move_stack[i].score += SECOND_KILLER_BONUS;
             ++matches;
         }
-        if (same_squares(m, k.from1, k.to1)) {
+        if (squares == key1) {
             move_stack[i].score += FIRST_KILLER_BONUS;
             ++matches;
         }
+        if (matches >= 2) return matches;
+    }
+    return matches;
+}
+
+}  // namespace
+
+void order_killers(int depth) {
+    const Killers& k = killers[depth];
+    const Move key1 = squares_word(k.from1, k.to1), key2 = squares_word(k.from2, k.to2);
+    const int end = first_move[board.ply + 1];
+    int i = first_move[board.ply];
+    int matches = 0;
+#ifdef __AVX2__
+    // Groups of four entries that hold neither killer are passed over whole.
+    const __m256i mask = _mm256_set1_epi64x(SQUARES_MASK);
+    const __m256i first = _mm256_set1_epi64x(key1), second = _mm256_set1_epi64x(key2);
+    for (; i + 4 <= end; i += 4) {
+        const __m256i squares =
+            _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(&move_stack[i])), mask);
+        const __m256i hits = _mm256_or_si256(_mm256_cmpeq_epi64(squares, first), _mm256_cmpeq_epi64(squares, second));
+        if (_mm256_testz_si256(hits, hits)) continue;
+        matches = mark_killers(i, i + 4, key1, key2, matches);
         if (matches >= 2) return;
     }
+#endif
+    mark_killers(i, end, key1, key2, matches);
 }
 
 namespace {
