@@ -15,9 +15,15 @@ constexpr int HASH_MOVE_ORDER = 9990000;
 constexpr int FIRST_KILLER_BONUS = 10000;
 constexpr int SECOND_KILLER_BONUS = 9000;
 
-inline int value_on(int sq) {
-    return board.color[sq] == EMPTY ? 0 : material_value[board.piece[sq]];
-}
+// Material by piece code, an empty square (code EMPTY) worth nothing: the
+// value of a square is one load.
+constexpr std::array<int, EMPTY + 1> VALUE_BY_CODE = [] {
+    std::array<int, EMPTY + 1> v{};
+    for (int p = PAWN; p <= KING; ++p) v[p] = material_value[p];
+    return v;
+}();
+
+inline int value_on(int sq) { return VALUE_BY_CODE[board.piece[sq]]; }
 
 inline bool same_squares(Move m, int from, int to) {
     return move_from(m) == from && move_to(m) == to;
@@ -134,6 +140,23 @@ int first_best_short(int i, int end) {
 // time: the highest score first, then the first entry that holds it.
 constexpr int LONG_SCAN = 8;
 
+// Four to seven entries: two groups of four, overlapping; the odd lanes
+// hold the scores.
+int first_best_of_few(int i, int end) {
+    const __m256i head = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&move_stack[i]));
+    const __m256i tail = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&move_stack[end - 4]));
+    const __m256i top = _mm256_max_epi32(head, tail);
+    __m128i half = _mm_max_epi32(_mm256_castsi256_si128(top), _mm256_extracti128_si256(top, 1));
+    half = _mm_max_epi32(half, _mm_shuffle_epi32(half, _MM_SHUFFLE(1, 0, 3, 2)));
+    const int best = _mm_extract_epi32(half, 1);
+    if (best < 0) return i;
+    const __m256i wanted = _mm256_set1_epi32(best);
+    const unsigned in_head = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(head, wanted))) & 0xAAu;
+    if (in_head) return i + (__builtin_ctz(in_head) >> 1);
+    const unsigned in_tail = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(tail, wanted))) & 0xAAu;
+    return end - 4 + (__builtin_ctz(in_tail) >> 1);
+}
+
 inline __m256i scores_of_eight(const MoveEntry* e) {
     const __m256 lo = _mm256_castsi256_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(e)));
     const __m256 hi = _mm256_castsi256_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(e + 4)));
@@ -172,7 +195,10 @@ int first_best_long(int i, int end) {
 void pick_move(int i) {
     const int end = first_move[board.ply + 1];
 #ifdef __AVX2__
-    const int chosen = end - i >= LONG_SCAN ? first_best_long(i, end) : first_best_short(i, end);
+    const int count = end - i;
+    const int chosen = count >= LONG_SCAN ? first_best_long(i, end)
+                       : count >= 4       ? first_best_of_few(i, end)
+                                          : first_best_short(i, end);
 #else
     const int chosen = first_best_short(i, end);
 #endif
