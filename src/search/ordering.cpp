@@ -194,6 +194,7 @@ int first_best_long(int i, int end) {
 
 void pick_move(int i) {
     const int end = first_move[board.ply + 1];
+    if (end - i == 1) return;   // the last entry picks itself
 #ifdef __AVX2__
     const int count = end - i;
     const int chosen = count >= LONG_SCAN ? first_best_long(i, end)
