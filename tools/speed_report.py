@@ -22,7 +22,7 @@ Timings on a shared machine are noisy: the report gives medians, never a
 single run. It is a report, not a test: nothing here passes or fails.
 
 Usage: tools/speed_report.py [build_dir] [--pairs N] [--nps-seconds S]
-       [--nps-runs N] [--set-seconds S] [--baseline DIR]
+       [--nps-runs N] [--set-seconds S] [--set-runs N] [--baseline DIR]
        [--skip instructions,process,nps,set]
 """
 import argparse
@@ -291,24 +291,30 @@ def compare_nps(build, seconds, runs, cwd):
         print(f"{name:<16} {statistics.median(values) if values else float('nan'):>10.0f}")
 
 
-def compare_position_set(build, seconds, cwd, baseline):
+def compare_position_set(build, seconds, runs, cwd, baseline):
     players = players_of(build, cwd, baseline)
     names = [name for name, _, _ in players]
     short = {name: name.replace("tarn_knightmate", "t_kmate").replace("tarn_lean", "t_lean") for name in names}
     width = max(10, *(len(short[n]) + 1 for n in names))
     print(f"\nNodes per second, {seconds} s search of each of {len(POSITION_SET)} positions"
-          " (one search per program and position)")
+          f" (median of {runs} searches per program and position)")
     print(f"{'position':<32}" + "".join(f"{short[n]:>{width}}" for n in names))
     results = {name: [] for name in names}
     for label, fen in POSITION_SET:
         row = f"{label:<32}"
-        for name, _, measure in players:   # every player on one position, then the next
-            nps = measure(seconds, fen)
-            if nps:
-                results[name].append(nps)
+        found = {name: [] for name in names}
+        for _ in range(runs):   # every player on one position, then again
+            for name, _, measure in players:
+                nps = measure(seconds, fen)
+                if nps:
+                    found[name].append(nps)
+        for name in names:
+            nps = statistics.median(found[name]) if found[name] else None
+            results[name].append(nps)   # None where no search was reported
             row += f"{nps if nps else float('nan'):>{width}.0f}"
         print(row, flush=True)
-    medians = {n: statistics.median(v) if v else None for n, v in results.items()}
+    measured = {n: [x for x in v if x] for n, v in results.items()}
+    medians = {n: statistics.median(v) if v else None for n, v in measured.items()}
     print(f"{'median':<32}" + "".join(f"{medians[n] if medians[n] else float('nan'):>{width}.0f}" for n in names))
     peers = [(medians[n], n) for n, debian, _ in players if debian and medians[n]]
     if peers:
@@ -318,9 +324,9 @@ def compare_position_set(build, seconds, cwd, baseline):
                 print(f"{name} median / {peer} median (fastest engine): {medians[name] / fastest:.2f}")
     if baseline:
         for name in PROGRAMS:
-            a, b = results[name], results[f"{name}@base"]
-            if len(a) == len(b) and a:
-                worst = min(x / y for x, y in zip(a, b))
+            pairs = [(x, y) for x, y in zip(results[name], results[f"{name}@base"]) if x and y]
+            if pairs and medians[name] and medians[f"{name}@base"]:
+                worst = min(x / y for x, y in pairs)
                 print(f"{name} against {name}@base: median ratio {medians[name] / medians[f'{name}@base']:.2f},"
                       f" lowest position ratio {worst:.2f}")
 
@@ -332,6 +338,7 @@ def main():
     parser.add_argument("--nps-seconds", type=int, default=10)
     parser.add_argument("--nps-runs", type=int, default=3)
     parser.add_argument("--set-seconds", type=int, default=5)
+    parser.add_argument("--set-runs", type=int, default=1, help="searches per program and position (median)")
     parser.add_argument("--baseline", help="build directory of another commit's programs, as extra columns")
     parser.add_argument("--skip", default="", help="comma-separated: instructions,process,nps,set")
     args = parser.parse_args()
@@ -350,7 +357,7 @@ def main():
     if "nps" not in skip:
         compare_nps(build, args.nps_seconds, args.nps_runs, cwd)
     if "set" not in skip:
-        compare_position_set(build, args.set_seconds, cwd,
+        compare_position_set(build, args.set_seconds, args.set_runs, cwd,
                              os.path.abspath(args.baseline) if args.baseline else None)
     shutil.rmtree(cwd, ignore_errors=True)
 
