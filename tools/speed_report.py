@@ -11,12 +11,19 @@
 3. Nodes per second over a search of fixed time of the benchmark position,
    the three programs beside the classic Debian engines that are installed
    (each counts its nodes its own way; this is the figure users compare).
+4. Nodes per second over a set of positions (openings, middlegames with and
+   without queens, endgames), one search of fixed time each, every program
+   and engine on every position in turn; the median over the set, and the
+   ratio of tarn's median to the fastest engine's. --baseline DIR adds the
+   three programs of another build (an older commit) as further columns, so
+   that each position shows whether it became slower.
 
 Timings on a shared machine are noisy: the report gives medians, never a
 single run. It is a report, not a test: nothing here passes or fails.
 
 Usage: tools/speed_report.py [build_dir] [--pairs N] [--nps-seconds S]
-       [--nps-runs N] [--skip instructions,process,nps]
+       [--nps-runs N] [--set-seconds S] [--set-runs N] [--baseline DIR]
+       [--skip instructions,process,nps,set]
 """
 import argparse
 import os
@@ -31,12 +38,36 @@ import threading
 import time
 
 BENCH_FEN = "1rb2rk1/p4ppp/1p1qp1n1/3n2N1/2pP4/2P3P1/PPQ2PBP/R1B1R1K1 w - -"
+# The position set of the fourth table. All have white to move, so that
+# engines without setboard are set up through edit mode; the openings are
+# out of the engines' books (a book move reports no search); each key was
+# checked unique and each position legal with a strong engine.
+POSITION_SET = (
+    ("opening: quiet king's pawn", "r1bqk2r/1pp2pp1/p1np1n1p/2b1p3/P1B1P3/2PP1N2/1P1N1PPP/R1BQK2R w KQkq -"),
+    ("opening: queen's pawn, castled", "r1b2rk1/ppq2ppp/2n1pn2/2pp4/2PP4/P1PBPN2/5PPP/R1BQ1RK1 w - -"),
+    ("opening: kings uncastled", "r2qkbnr/pp1n1pp1/2p1p2p/7P/3P4/3Q1NN1/PPP2PP1/R1B1K2R w KQkq -"),
+    ("opening: flank", "r2q1rk1/1pp1bppp/1nn1b3/p3p3/1P6/P1NP1NP1/4PPBP/R1BQ1RK1 w - -"),
+    ("queens: benchmark", BENCH_FEN),
+    ("queens: castling on both wings", "r3k2r/pp1n1ppp/2p1pn2/q2p4/1bPP4/2N1PN2/PPQ2PPP/R3KB1R w KQkq -"),
+    ("queens: tactical", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -"),
+    ("queens: isolated pawn", "r1bq1rk1/pp2bppp/2n2n2/3p4/3P4/2NB1N2/PP3PPP/R1BQ1RK1 w - -"),
+    ("no queens: minor pieces", "r1b2rk1/pp3ppp/2n1pn2/2bp4/8/2N1PN2/PP2BPPP/R1B2RK1 w - -"),
+    ("no queens: rooks and minors", "2r2rk1/pp2bppp/2n1pn2/3p4/3P4/2NBPN2/PP3PPP/2R2RK1 w - -"),
+    ("no queens: bishops", "r4rk1/1b2bppp/p3pn2/1p6/3N4/P1N1B3/1PP1BPPP/R4RK1 w - -"),
+    ("endgame: rook", "8/5pk1/6p1/8/3R4/6P1/5PK1/1r6 w - -"),
+    ("endgame: rook and pawns", "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - -"),
+    ("endgame: bishop and knight", "8/5pk1/4p1p1/3n4/8/4B1P1/5PKP/8 w - -"),
+    ("endgame: pawns", "8/8/1p3k2/p1p2p2/P1P2P2/1P3K2/8/8 w - -"),
+)
 PROGRAMS = ("tarn", "tarn_knightmate", "tarn_lean")
 REFERENCE_COMMIT = "75b5212"
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 # Classic engines of the Debian archive that speak XBoard.
 DEBIAN_ENGINES = ("fairymax", "phalanx", "sjeng", "gnuchess", "hoichess")
 ENGINE_PATH = os.environ.get("PATH", "") + os.pathsep + "/usr/games"
+# Options an engine needs to search every position: phalanx's large book
+# would answer the openings of the set without a search.
+ENGINE_OPTIONS = {"phalanx": ["-b-"]}
 
 ROW = re.compile(r"^[ *]\s*(\d+)\s+(\d+)\s+(?:(\d+)\s+)?(-?\d+) ")
 # XBoard thinking output: ply, score, time in centiseconds, nodes.
@@ -167,10 +198,10 @@ class Engine:
             if done(line):
                 return seen
 
-    def close(self):
+    def close(self, wait=5):
         try:
             self.send("quit")
-            self.proc.wait(timeout=5)
+            self.proc.wait(timeout=wait)
         except (BrokenPipeError, subprocess.TimeoutExpired):
             self.proc.kill()
             self.proc.wait()
@@ -191,10 +222,10 @@ def edit_commands(fen):
     return ["edit", "#", *white, "c", *black, "."]
 
 
-def nps_of_tarn(binary, seconds, cwd):
+def nps_of_tarn(binary, seconds, cwd, fen=BENCH_FEN):
     engine = Engine([binary], cwd)
     try:
-        engine.send("uci", "isready", f"position fen {BENCH_FEN} 0 1", f"go movetime {seconds * 1000}")
+        engine.send("uci", "isready", f"position fen {fen} 0 1", f"go movetime {seconds * 1000}")
         lines = engine.until(lambda l: l.startswith("bestmove"), seconds + 30)
     finally:
         engine.close()
@@ -203,35 +234,54 @@ def nps_of_tarn(binary, seconds, cwd):
     return int(infos[-1].group(1)) / (int(infos[-1].group(2)) / 1000) if infos else None
 
 
-def nps_of_xboard_engine(path, seconds, cwd):
-    engine = Engine([path], cwd)
+def nps_of_xboard_engine(path, seconds, cwd, fen=BENCH_FEN):
+    engine = Engine([path, *ENGINE_OPTIONS.get(os.path.basename(path), [])], cwd)
+    moved = False
     try:
         engine.send("xboard", "protover 2")
         features = engine.until(lambda l: "done=1" in l, 5)
         engine.send("new", "force")
         if any("setboard=0" in l for l in features):
-            engine.send(*edit_commands(BENCH_FEN))
+            engine.send(*edit_commands(fen))
         else:
-            engine.send(f"setboard {BENCH_FEN} 0 1")
+            engine.send(f"setboard {fen} 0 1")
         engine.send("post", f"st {seconds}", "go")
-        lines = engine.until(lambda l: l.startswith("move "), seconds + 30)
+        lines = engine.until(lambda l: l.startswith("move "), seconds + 2)
+        moved = any(l.startswith("move ") for l in lines)
+        if not moved:
+            # gnuchess runs on past st and answers neither "?" nor quit
+            # while it searches: its thinking so far gives the figure.
+            engine.send("?")
+            lines += engine.until(lambda l: l.startswith("move "), 1)
+            moved = any(l.startswith("move ") for l in lines)
     finally:
-        engine.close()
+        engine.close(5 if moved else 0.5)
     rows = [THINKING.match(l) for l in lines]
     rows = [m for m in rows if m and int(m.group(3)) > 0]
     return int(rows[-1].group(4)) / (int(rows[-1].group(3)) / 100) if rows else None
 
 
-def compare_nps(build, seconds, runs, cwd):
-    players = [(name, lambda s, b=os.path.join(build, name): nps_of_tarn(b, s, cwd)) for name in PROGRAMS]
+def players_of(build, cwd, baseline=None):
+    """(name, is a Debian engine, measure(seconds, fen)) of every player."""
+    players = [(name, False, lambda s, f, b=os.path.join(build, name): nps_of_tarn(b, s, cwd, f))
+               for name in PROGRAMS]
+    if baseline:
+        players += [(f"{name}@base", False,
+                     lambda s, f, b=os.path.join(baseline, name): nps_of_tarn(b, s, cwd, f))
+                    for name in PROGRAMS]
     for name in DEBIAN_ENGINES:
         path = shutil.which(name, path=ENGINE_PATH)
         if path:
-            players.append((name, lambda s, p=path: nps_of_xboard_engine(p, s, cwd)))
-    results = {name: [] for name, _ in players}
+            players.append((name, True, lambda s, f, p=path: nps_of_xboard_engine(p, s, cwd, f)))
+    return players
+
+
+def compare_nps(build, seconds, runs, cwd):
+    players = players_of(build, cwd)
+    results = {name: [] for name, _, _ in players}
     for _ in range(runs):   # one round of every player after another
-        for name, measure in players:
-            nps = measure(seconds)
+        for name, _, measure in players:
+            nps = measure(seconds, BENCH_FEN)
             if nps:
                 results[name].append(nps)
     print(f"\nNodes per second, {seconds} s search of the benchmark position, median of {runs} runs")
@@ -241,13 +291,56 @@ def compare_nps(build, seconds, runs, cwd):
         print(f"{name:<16} {statistics.median(values) if values else float('nan'):>10.0f}")
 
 
+def compare_position_set(build, seconds, runs, cwd, baseline):
+    players = players_of(build, cwd, baseline)
+    names = [name for name, _, _ in players]
+    short = {name: name.replace("tarn_knightmate", "t_kmate").replace("tarn_lean", "t_lean") for name in names}
+    width = max(10, *(len(short[n]) + 1 for n in names))
+    print(f"\nNodes per second, {seconds} s search of each of {len(POSITION_SET)} positions"
+          f" (median of {runs} searches per program and position)")
+    print(f"{'position':<32}" + "".join(f"{short[n]:>{width}}" for n in names))
+    results = {name: [] for name in names}
+    for label, fen in POSITION_SET:
+        row = f"{label:<32}"
+        found = {name: [] for name in names}
+        for _ in range(runs):   # every player on one position, then again
+            for name, _, measure in players:
+                nps = measure(seconds, fen)
+                if nps:
+                    found[name].append(nps)
+        for name in names:
+            nps = statistics.median(found[name]) if found[name] else None
+            results[name].append(nps)   # None where no search was reported
+            row += f"{nps if nps else float('nan'):>{width}.0f}"
+        print(row, flush=True)
+    measured = {n: [x for x in v if x] for n, v in results.items()}
+    medians = {n: statistics.median(v) if v else None for n, v in measured.items()}
+    print(f"{'median':<32}" + "".join(f"{medians[n] if medians[n] else float('nan'):>{width}.0f}" for n in names))
+    peers = [(medians[n], n) for n, debian, _ in players if debian and medians[n]]
+    if peers:
+        fastest, peer = max(peers)
+        for name in PROGRAMS:
+            if medians.get(name):
+                print(f"{name} median / {peer} median (fastest engine): {medians[name] / fastest:.2f}")
+    if baseline:
+        for name in PROGRAMS:
+            pairs = [(x, y) for x, y in zip(results[name], results[f"{name}@base"]) if x and y]
+            if pairs and medians[name] and medians[f"{name}@base"]:
+                worst = min(x / y for x, y in pairs)
+                print(f"{name} against {name}@base: median ratio {medians[name] / medians[f'{name}@base']:.2f},"
+                      f" lowest position ratio {worst:.2f}")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("build", nargs="?", default="build")
     parser.add_argument("--pairs", type=int, default=7)
     parser.add_argument("--nps-seconds", type=int, default=10)
     parser.add_argument("--nps-runs", type=int, default=3)
-    parser.add_argument("--skip", default="", help="comma-separated: instructions,process,nps")
+    parser.add_argument("--set-seconds", type=int, default=5)
+    parser.add_argument("--set-runs", type=int, default=1, help="searches per program and position (median)")
+    parser.add_argument("--baseline", help="build directory of another commit's programs, as extra columns")
+    parser.add_argument("--skip", default="", help="comma-separated: instructions,process,nps,set")
     args = parser.parse_args()
     skip = set(filter(None, args.skip.split(",")))
     build = os.path.abspath(args.build)
@@ -263,6 +356,9 @@ def main():
         compare_processes(build, reference_build(os.cpu_count() or 2), args.pairs, cwd)
     if "nps" not in skip:
         compare_nps(build, args.nps_seconds, args.nps_runs, cwd)
+    if "set" not in skip:
+        compare_position_set(build, args.set_seconds, args.set_runs, cwd,
+                             os.path.abspath(args.baseline) if args.baseline else None)
     shutil.rmtree(cwd, ignore_errors=True)
 
 

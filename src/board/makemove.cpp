@@ -1,6 +1,8 @@
 // Making and taking back moves, with the legality test.
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include "board.h"
 
 namespace {
@@ -28,6 +30,55 @@ static void restore_state() {
     board.fifty = r.fifty;
     board.hash = r.hash;
 }
+
+namespace {
+
+// What a move changes besides the squares and the pawn attack counts (the
+// keys, sums, counts and king squares, and the square sets), copied before
+// the move: taking it back copies it home instead of undoing each change.
+constexpr std::size_t SUMS_FROM = offsetof(Board, hash);
+constexpr std::size_t SUMS_SIZE = offsetof(Board, pawn_attacks) - SUMS_FROM;
+constexpr std::size_t SETS_FROM = offsetof(Board, occupied);
+constexpr std::size_t SETS_SIZE = sizeof(Board) - SETS_FROM;
+
+struct Snapshot {
+    unsigned char sums[SUMS_SIZE];
+    unsigned char sets[SETS_SIZE];
+};
+
+Snapshot snapshots[HISTORY_SIZE];
+
+// Copies of 32 and 16 bytes at any alignment, in as few moves as the
+// processor allows (memcpy of these sizes is compiled to 16-byte moves).
+using Bytes32 = unsigned char __attribute__((vector_size(32), aligned(1), may_alias));
+using Bytes16 = unsigned char __attribute__((vector_size(16), aligned(1), may_alias));
+
+template <std::size_t N>
+inline void copy_bytes(unsigned char* to, const unsigned char* from) {
+    static_assert(N % 16 == 0, "copied in 16-byte steps");
+    std::size_t i = 0;
+    for (; i + 32 <= N; i += 32) *reinterpret_cast<Bytes32*>(to + i) = *reinterpret_cast<const Bytes32*>(from + i);
+    if (i < N) *reinterpret_cast<Bytes16*>(to + i) = *reinterpret_cast<const Bytes16*>(from + i);
+}
+
+void save_snapshot(Snapshot& s) {
+    const auto* b = reinterpret_cast<const unsigned char*>(&board);
+    copy_bytes<SUMS_SIZE>(s.sums, b + SUMS_FROM);
+    copy_bytes<SETS_SIZE>(s.sets, b + SETS_FROM);
+}
+
+void restore_snapshot(const Snapshot& s) {
+    auto* b = reinterpret_cast<unsigned char*>(&board);
+    copy_bytes<SUMS_SIZE>(b + SUMS_FROM, s.sums);
+    copy_bytes<SETS_SIZE>(b + SETS_FROM, s.sets);
+}
+
+inline void set_square(int sq, int c, int p) {
+    board.color[sq] = c;
+    board.piece[sq] = p;
+}
+
+}  // namespace
 
 void flip_side() {
     board.side ^= 1;
@@ -114,6 +165,7 @@ bool castle_rook(int to) {
 
 int make_move(Move m, bool in_quiesce) {
     const int from = move_from(m), to = move_to(m), flags = move_flags(m);
+    save_snapshot(snapshots[board.hply]);   // before the castling rook moves
     if ((flags & MF_CASTLE) && !castle_rook(to)) return 0;
 
     UndoRecord& r = game_history[board.hply];
@@ -164,18 +216,35 @@ void take_back() {
     const Move m = r.move;
     const int from = move_from(m), to = move_to(m), flags = move_flags(m);
     restore_state();
+    restore_snapshot(snapshots[board.hply]);
+    // The squares and the pawn attack counts are put back one by one.
+    const int c = board.side, moved = board.piece[to];
     if (flags & MF_PROMOTE) {
-        put_piece(board.side, PAWN, from);
-        remove_piece(to);
+        set_square(from, c, PAWN);
+        add_pawn_attacks(c, from);
     } else {
-        move_piece(to, from);
+        set_square(from, c, moved);
+        if (moved == PAWN) {
+            sub_pawn_attacks(c, to);
+            add_pawn_attacks(c, from);
+        }
     }
-    if (r.capture != EMPTY) put_piece(board.xside, r.capture, to);
+    if (r.capture != EMPTY) {
+        set_square(to, board.xside, r.capture);
+        if (r.capture == PAWN) add_pawn_attacks(board.xside, to);
+    } else {
+        set_square(to, EMPTY, EMPTY);
+    }
     if (flags & MF_CASTLE) {
         const CastleRule& rule = castle_rule(to);
-        move_piece(rule.rook_to, rule.rook_from);
+        set_square(rule.rook_from, c, ROOK);
+        set_square(rule.rook_to, EMPTY, EMPTY);
     }
-    if (flags & MF_EP) put_piece(board.xside, PAWN, board.side == WHITE ? to + 8 : to - 8);
+    if (flags & MF_EP) {
+        const int sq = c == WHITE ? to + 8 : to - 8;
+        set_square(sq, board.xside, PAWN);
+        add_pawn_attacks(board.xside, sq);
+    }
     // In the lean program a quiescence line keeps the key of its root, so
     // only the other builds can check the key here.
     if constexpr (DEBUG_CHECKS && !LEAN) debug_check("take_back");

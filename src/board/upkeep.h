@@ -77,7 +77,7 @@ inline void put_piece(int c, int p, int sq) {
 
 // The same upkeep as remove_piece(from) with put_piece on the empty square
 // `to`, in one pass: material and counts stay as they are.
-inline void move_piece(int from, int to) {
+[[gnu::always_inline]] inline void move_piece(int from, int to) {
     const int c = board.color[from], p = board.piece[from];
     const Bitboard both = square_bit(from) | square_bit(to);
     board.occupied[c] ^= both;

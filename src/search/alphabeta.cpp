@@ -1,6 +1,7 @@
 // The full-width principal-variation search below the root.
 #include "search_internal.h"
 #include "../eval/eval.h"
+#include "pick.h"
 
 namespace {
 
@@ -100,7 +101,7 @@ int search(int alpha, int beta, int depth, bool null_ok, bool pv_node) {
     bool legal = false, found = false;
     Move best = NO_MOVE;
     for (int i = first_move[board.ply]; i < first_move[board.ply + 1]; ++i) {
-        pick_move(i);
+        pick_next(i);
         const Move m = move_stack[i].move;
         const bool futile = futility && futility_base + capture_gain(m) < alpha;
         // A futile move that cannot give check is passed over unsearched

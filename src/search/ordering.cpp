@@ -1,6 +1,10 @@
 // Move ordering of the search nodes and the capture helpers.
 #include "search_internal.h"
 #include "../board/tables.h"
+#include "pick.h"
+#ifdef __AVX2__
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -12,9 +16,15 @@ constexpr int HASH_MOVE_ORDER = 9990000;
 constexpr int FIRST_KILLER_BONUS = 10000;
 constexpr int SECOND_KILLER_BONUS = 9000;
 
-inline int value_on(int sq) {
-    return board.color[sq] == EMPTY ? 0 : material_value[board.piece[sq]];
-}
+// Material by piece code, an empty square (code EMPTY) worth nothing: the
+// value of a square is one load.
+constexpr std::array<int, EMPTY + 1> VALUE_BY_CODE = [] {
+    std::array<int, EMPTY + 1> v{};
+    for (int p = PAWN; p <= KING; ++p) v[p] = material_value[p];
+    return v;
+}();
+
+inline int value_on(int sq) { return VALUE_BY_CODE[board.piece[sq]]; }
 
 inline bool same_squares(Move m, int from, int to) {
     return move_from(m) == from && move_to(m) == to;
@@ -62,37 +72,52 @@ void order_hash_move(int slot) {
     }
 }
 
-void order_killers(int depth) {
-    const Killers& k = killers[depth];
-    int matches = 0;
-    for (int i = first_move[board.ply]; i < first_move[board.ply + 1]; ++i) {
-        const Move m = move_stack[i].move;
-        if (same_squares(m, k.from2, k.to2)) {
+namespace {
+
+// A move's from and to squares as one word, as the killers hold them.
+constexpr Move SQUARES_MASK = 0xFFFF;
+inline Move squares_word(int from, int to) { return from | to << 8; }
+
+// Adds the killer bonuses over entries [i, end) as the full scan would;
+// returns the matches counted so far.
+int mark_killers(int i, int end, Move key1, Move key2, int matches) {
+    for (; i < end; ++i) {
+        const Move squares = move_stack[i].move & SQUARES_MASK;
+        if (squares == key2) {
             move_stack[i].score += SECOND_KILLER_BONUS;
             ++matches;
         }
-        if (same_squares(m, k.from1, k.to1)) {
+        if (squares == key1) {
             move_stack[i].score += FIRST_KILLER_BONUS;
             ++matches;
         }
-        if (matches >= 2) return;
+        if (matches >= 2) return matches;
     }
+    return matches;
 }
 
-void pick_move(int i) {
+}  // namespace
+
+void order_killers(int depth) {
+    const Killers& k = killers[depth];
+    const Move key1 = squares_word(k.from1, k.to1), key2 = squares_word(k.from2, k.to2);
     const int end = first_move[board.ply + 1];
-    int best_score = -1;
-    int chosen = i;
-    // The scan runs over every remaining move at every pick: unrolled, it
-    // spends fewer instructions on the loop itself.
-#pragma GCC unroll 4
-    for (int j = i; j < end; ++j) {
-        if (move_stack[j].score > best_score) {
-            best_score = move_stack[j].score;
-            chosen = j;
-        }
+    int i = first_move[board.ply];
+    int matches = 0;
+#ifdef __AVX2__
+    // Groups of four entries that hold neither killer are passed over whole.
+    const __m256i mask = _mm256_set1_epi64x(SQUARES_MASK);
+    const __m256i first = _mm256_set1_epi64x(key1), second = _mm256_set1_epi64x(key2);
+    for (; i + 4 <= end; i += 4) {
+        const __m256i squares =
+            _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(&move_stack[i])), mask);
+        const __m256i hits = _mm256_or_si256(_mm256_cmpeq_epi64(squares, first), _mm256_cmpeq_epi64(squares, second));
+        if (_mm256_testz_si256(hits, hits)) continue;
+        matches = mark_killers(i, i + 4, key1, key2, matches);
+        if (matches >= 2) return;
     }
-    const MoveEntry swap = move_stack[i];
-    move_stack[i] = move_stack[chosen];
-    move_stack[chosen] = swap;
+#endif
+    mark_killers(i, end, key1, key2, matches);
 }
+
+void pick_move(int i) { pick_next(i); }

@@ -1,6 +1,7 @@
 // Quiescence search: captures and promotions below the full-width horizon.
 #include "search_internal.h"
 #include "../eval/eval.h"
+#include "pick.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ int quiesce(int alpha, int beta) {
     generate_captures();
     if (follow_pv) order_pv_move();
     for (int i = first_move[board.ply]; i < first_move[board.ply + 1]; ++i) {
-        pick_move(i);
+        pick_next(i);
         const Move m = move_stack[i].move;
         if (capture_gain(m) + delta_base < alpha) {
             ++delta_cuts;

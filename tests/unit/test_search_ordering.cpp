@@ -1,6 +1,9 @@
 // Move ordering steps and the capture helpers of the quiescence search.
 #include <gtest/gtest.h>
+#include <iterator>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 #include "board/board.h"
 #include "board/tables.h"
@@ -60,6 +63,66 @@ TEST_F(OrderingTest, PickMoveTakesBestScoreFirstAndEarliestOnTies) {
     // No entry beats -1: negative scores keep the list order.
     set_list({{quiet("a2", "a3"), -5}, {quiet("b2", "b3"), -1}, {quiet("c2", "c3"), -7}});
     EXPECT_EQ(walk(), (std::vector<std::string>{"a2a3", "b2b3", "c2c3"}));
+}
+
+// The rule the pick follows, one entry at a time: the first entry of the
+// highest score above -1 from i on is swapped to i.
+std::vector<Move> reference_pick_order(std::vector<MoveEntry> list) {
+    std::vector<Move> order;
+    for (size_t i = 0; i < list.size(); ++i) {
+        size_t chosen = i;
+        int best = -1;
+        for (size_t j = i; j < list.size(); ++j)
+            if (list[j].score > best) best = list[chosen = j].score;
+        std::swap(list[i], list[chosen]);
+        order.push_back(list[i].move);
+    }
+    return order;
+}
+
+// Lists of every length up to beyond the longest scan step, their scores
+// drawn from a few values so that most entries tie, negatives included.
+std::vector<MoveEntry> random_list(std::mt19937& rng, int length) {
+    constexpr int SCORES[] = {-3, 0, 0, 0, 7, 7, 9000, 10000, 1000010};
+    std::uniform_int_distribution<int> pick(0, static_cast<int>(std::size(SCORES)) - 1);
+    std::vector<MoveEntry> list;
+    for (int i = 0; i < length; ++i) list.push_back({make_move_word(i, 63 - i, 0, 0), SCORES[pick(rng)]});
+    return list;
+}
+
+TEST_F(OrderingTest, PickOrderOfLongListsWithTiesFollowsTheSwaps) {
+    std::mt19937 rng(12345);
+    for (int length = 1; length <= 48; ++length) {
+        for (int round = 0; round < 20; ++round) {
+            const std::vector<MoveEntry> list = random_list(rng, length);
+            set_list(list);
+            std::vector<Move> order;
+            for (int i = first_move[0]; i < first_move[1]; ++i) {
+                pick_move(i);
+                order.push_back(move_stack[i].move);
+            }
+            ASSERT_EQ(order, reference_pick_order(list)) << "length " << length << ", round " << round;
+        }
+    }
+}
+
+TEST_F(OrderingTest, KillersAnywhereInLongListsGetTheirBonus) {
+    // Killers at every place of a list of 21 entries, the groups of the
+    // scan's steps and the entries after the last whole group included.
+    constexpr int LENGTH = 21;
+    std::vector<MoveEntry> list;
+    for (int i = 0; i < LENGTH; ++i) list.push_back({make_move_word(i, 63 - i, 0, 0), i});
+    for (int first = 0; first < LENGTH; ++first) {
+        for (int second = 0; second < LENGTH; second += 5) {
+            set_list(list);
+            killers[4] = {first, 63 - first, second, 63 - second};
+            order_killers(4);
+            for (int i = 0; i < LENGTH; ++i) {
+                const int bonus = (i == first ? 10000 : 0) + (i == second ? 9000 : 0);
+                ASSERT_EQ(move_stack[i].score, i + bonus) << "killers " << first << ", " << second;
+            }
+        }
+    }
 }
 
 TEST_F(OrderingTest, KillersRankBetweenCapturesAndHistory) {
