@@ -60,6 +60,8 @@ def command_words(help_text):
     section = help_text.split("Commands:\n", 1)[1].split("\n\n", 1)[0]
     words = []
     for line in section.splitlines():
+        if line.startswith("   "):
+            continue   # the description of the command above goes on
         names = re.split(r"\s{2,}", line.strip())[0]
         words += [n.split()[0] for n in names.split(", ")]
     return words
