@@ -1,46 +1,9 @@
-// Evaluation: static score of the position, its terms and reports.
+// Evaluation: the static score of the position, its caches and reports.
+// The terms and the per-call state the evaluation files share (and the
+// unit tests read) are in eval_terms.h.
 #pragma once
-#include <array>
 #include <cstdint>
 #include "../board/board.h"
-#include "../board/tables.h"
-
-// Per-call evaluation state: evaluate zeroes the terms on every call and
-// fills them as far as the window calls for; the men are read from the
-// board's square sets.
-extern int side_score[2];
-extern int material_adjust[2];
-extern int pawn_structure[2];
-extern int tropism[2];
-extern int mobility[2];
-extern int king_safety[2];  // kept from the last call that computed it
-
-// Row of colour c's rearmost pawn on a file, read from the pawn set; no
-// pawn reads 0 for white and 7 for black.
-inline constexpr int NO_WHITE_PAWN_ROW = 0;
-inline constexpr int NO_BLACK_PAWN_ROW = 7;
-int rear_pawn_row_on(int c, int file);
-
-// The pawn sets a remembered pawn-only result was computed for:
-// consecutive evaluations mostly share their pawns.
-struct PawnSets {
-    Bitboard sets[2] = {~Bitboard{0}, ~Bitboard{0}};  // no position has these
-    // True when the board's pawns on the squares of `area` differ from
-    // these; they are taken then.
-    bool changed_to_board(Bitboard area = ~Bitboard{0}) {
-        const Bitboard white = board.pieces[WHITE][PAWN] & area;
-        const Bitboard black = board.pieces[BLACK][PAWN] & area;
-        if (sets[WHITE] == white && sets[BLACK] == black) return false;
-        sets[WHITE] = white;
-        sets[BLACK] = black;
-        return true;
-    }
-};
-
-// Closeness to the enemy king on e of a piece of code p (knight to queen),
-// by the piece's square: the tropism of one piece.
-using ClosenessRow = std::array<int8_t, 64>;
-const ClosenessRow& closeness_to_king(int p, int e);
 
 // Pawn hash table.
 inline constexpr int PAWN_HASH_SIZE = 1 << 20;
@@ -55,63 +18,17 @@ static_assert(sizeof(PawnHashEntry) == 8);
 extern PawnHashEntry pawn_hash_table[HAS_PAWN_HASH ? PAWN_HASH_SIZE : 1];
 int pawn_hash_slot(int32_t key);
 
-// The scores an evaluation reached at its lazy tests; the evaluation cache
-// (eval_cache.cpp) keeps them by position and replays them for a window.
-struct EvalStages {
-    enum Known : uint8_t { NONE, DRAWN, FIRST, SECOND, FULL };
-    int32_t first = 0;    // at the first lazy test
-    int32_t second = 0;   // at the second lazy test
-    int32_t full = 0;     // with every term
-    uint8_t known = NONE; // the last stage reached
-};
-// The lazy tests: a score this far outside the window ends the evaluation.
-inline constexpr int FIRST_LAZY_MARGIN = 700;
-inline constexpr int SECOND_LAZY_MARGIN = 100;
-inline bool outside_window(int result, int alpha, int beta, int margin) {
-    return result < alpha - margin || result > beta + margin;
-}
-// Every term the window calls for, from cleared terms, with the stages
-// reached (the lean evaluation records none). Counts no evaluation.
-int compute_evaluation(int alpha, int beta, EvalStages& stages);
 // Memory of the pawn table and the evaluation cache together, in MiB.
 int eval_tables_mib();
 // Starts fetching the evaluation-cache entry of the position with this key.
 void prefetch_eval_cache(int32_t key);
 
-// The evaluation and its terms. evaluate answers from the cache where it
-// can; evaluate_terms always computes, leaving every term it reached in
-// the globals above (the "eval" report prints them).
+// The evaluation: evaluate answers from the cache where it can.
 int evaluate(int alpha, int beta);
 // Evaluations asked for, and those ended at a lazy test, since the search
 // statistics were last cleared.
 extern int eval_count;
 extern int lazy_eval_count;
-int evaluate_terms(int alpha, int beta);
-void clear_eval_terms();
-void evaluate_pawns();
-int centre_pawn_bonus(int c);
-int unmoved_centre_penalty(int c);
-int rook_file_bonus(int c, int sq);
-int king_safety_white(int k);
-int king_safety_black(int k);
-int pawn_shield_white(int k);
-int pawn_shield_black(int k);
-void evaluate_mobility();
-int knight_mobility(int c, int sq);
-int commoner_mobility(int c, int sq);
-int slider_mobility(int c, int p, int sq);
-// Squares where a knight (bishop) may be trapped: elsewhere no penalty.
-inline constexpr Bitboard KNIGHT_TRAP_SQUARES =
-    square_bit(A8) | square_bit(H8) | square_bit(A7) | square_bit(H7) |
-    square_bit(A2) | square_bit(H2) | square_bit(A1) | square_bit(H1);
-inline constexpr Bitboard BISHOP_TRAP_SQUARES =
-    square_bit(A7) | square_bit(H7) | square_bit(A6) | square_bit(H6) |
-    square_bit(A3) | square_bit(H3) | square_bit(A2) | square_bit(H2);
-int trapped_knight_penalty(int c, int sq);
-int trapped_bishop_penalty(int c, int sq);
-int open_file_bonus(int c, int sq);
-void early_patterns();
-void late_patterns();
 
 // Reports.
 void show_eval();

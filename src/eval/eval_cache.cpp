@@ -2,7 +2,7 @@
 // holds the whole placement and the side to move, so a stored score is only
 // ever given back for the very same position. The table is
 // zero-initialised: an empty entry holds no kings, so no position matches it.
-#include "eval.h"
+#include "eval_terms.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Per-call evaluation state: the terms of each colour, and the rearmost
 // pawn of a file read from the pawn sets.
-#include "eval.h"
+#include "eval_terms.h"
 
 int side_score[2];
 int material_adjust[2];

@@ -2,7 +2,7 @@
 // plus pawn, king, piece and mobility terms, each added to the score of the
 // side that owns it. Lazy exits skip the costly terms when the score is far
 // outside the caller's window.
-#include "eval.h"
+#include "eval_terms.h"
 
 int eval_count;
 int lazy_eval_count;

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
-#include "eval.h"
+#include "eval_terms.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // fianchettos, a knight before the c-pawn, a bishop beside the castled king.
 #include <array>
 #include <cstdint>
-#include "eval.h"
+#include "eval_terms.h"
 
 namespace {
 

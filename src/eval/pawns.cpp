@@ -2,7 +2,7 @@
 // pawn patterns, the pawn hash table and the pawn-attack display.
 #include <array>
 #include <cstdio>
-#include "eval.h"
+#include "eval_terms.h"
 
 alignas(HUGE_PAGE_BYTES) PawnHashEntry pawn_hash_table[HAS_PAWN_HASH ? PAWN_HASH_SIZE : 1];
 

@@ -1,6 +1,6 @@
 // The "eval" report: the score of the current position broken into terms.
 #include <cstdio>
-#include "eval.h"
+#include "eval_terms.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <climits>
 #include "board/board.h"
-#include "eval/eval.h"
+#include "eval/eval_terms.h"
 #include "search/search_internal.h"
 #include "../support/positions.h"
 

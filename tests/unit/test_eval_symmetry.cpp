@@ -6,7 +6,7 @@
 #include <cstring>
 #include <random>
 #include "board/board.h"
-#include "eval/eval.h"
+#include "eval/eval_terms.h"
 #include "search/search_internal.h"
 #include "../support/positions.h"
 
