@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int LINE_WIDTH = 79;        // movetext lines stay below 80 characters
 constexpr int BLUNDER_FACTOR = 3;     // a loss this many thresholds is "??"
 constexpr int MAX_VARIATION_PLIES = 16;
 constexpr const char* SEVEN_TAGS[] = {"Event", "Site", "Date", "Round", "White", "Black", "Result"};
@@ -21,18 +20,7 @@ struct Movetext {
     std::string text;
     int line_length = 0;
 
-    void add(const std::string& token) {
-        if (line_length > 0 && line_length + 1 + static_cast<int>(token.size()) > LINE_WIDTH) {
-            text += '\n';
-            line_length = 0;
-        }
-        if (line_length > 0) {
-            text += ' ';
-            ++line_length;
-        }
-        text += token;
-        line_length += static_cast<int>(token.size());
-    }
+    void add(const std::string& token) { append_token(text, line_length, token); }
 };
 
 struct GameCount {

@@ -130,15 +130,6 @@ bool apply_operation(const EpdOperation& op, EpdTask& task, std::string& error) 
     return true;
 }
 
-bool has_legal_move() {
-    for (int i = first_move[0]; i < first_move[1]; ++i) {
-        if (make_move(move_stack[i].move)) {
-            take_back();
-            return true;
-        }
-    }
-    return false;
-}
 
 // Reads one line into a task and sets its position up; false with the
 // reason when the line cannot be used.
@@ -170,7 +161,7 @@ bool read_task(const std::string& line, EpdTask& task, std::string& error) {
         error = "no bm, am or dm operation to test";
         return false;
     }
-    if (!has_legal_move()) {
+    if (!side_has_legal_move()) {
         error = "the side to move has no legal move";
         return false;
     }

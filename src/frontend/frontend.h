@@ -25,6 +25,8 @@ int console_text_to_move(const char* text);
 // The result line of the current position ("1-0 {White mates}" and the
 // others, without line end), or nullptr while the game goes on.
 const char* game_result();
+// Whether the side to move has a legal move in the ply-0 list.
+bool side_has_legal_move();
 // Prints a result line when the game has ended.
 void check_result();
 // The list of moves of the game's current position, at ply 0.
@@ -80,6 +82,9 @@ void uci_report(const SearchReport& report);
 // the result of the final position. pgn_command prints it, or writes it to
 // the named file (blanks around the name ignored).
 std::string game_pgn();
+// Adds a token to PGN movetext, starting a new line where it would pass
+// the line width (lines stay below 80 characters).
+void append_token(std::string& text, int& line_length, const std::string& token);
 void pgn_command(const std::string& file_name);
 
 // The opening book in the front ends: the console's "book [FILE]" (choose

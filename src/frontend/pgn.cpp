@@ -33,21 +33,6 @@ std::string today() {
     return text;
 }
 
-// Adds a token to the movetext, starting a new line where it would pass
-// the line width.
-void append_token(std::string& text, int& line_length, const std::string& token) {
-    if (line_length > 0 && line_length + 1 + static_cast<int>(token.size()) > LINE_WIDTH) {
-        text += '\n';
-        line_length = 0;
-    }
-    if (line_length > 0) {
-        text += ' ';
-        ++line_length;
-    }
-    text += token;
-    line_length += static_cast<int>(token.size());
-}
-
 bool is_start_position(const char* fen) {
     const std::size_t n = std::strlen(start_fen);
     return std::strncmp(fen, start_fen, n) == 0 && fen[n] == ' ';
@@ -104,6 +89,21 @@ std::string trimmed(const std::string& text) {
 }
 
 }  // namespace
+
+// Adds a token to the movetext, starting a new line where it would pass
+// the line width.
+void append_token(std::string& text, int& line_length, const std::string& token) {
+    if (line_length > 0 && line_length + 1 + static_cast<int>(token.size()) > LINE_WIDTH) {
+        text += '\n';
+        line_length = 0;
+    }
+    if (line_length > 0) {
+        text += ' ';
+        ++line_length;
+    }
+    text += token;
+    line_length += static_cast<int>(token.size());
+}
 
 std::string game_pgn() {
     const int count = rewind_game();

@@ -3,8 +3,6 @@
 #include <cstdio>
 #include "frontend.h"
 
-namespace {
-
 bool side_has_legal_move() {
     for (int i = first_move[0]; i < first_move[1]; ++i) {
         if (make_move(move_stack[i].move)) {
@@ -14,8 +12,6 @@ bool side_has_legal_move() {
     }
     return false;
 }
-
-}  // namespace
 
 const char* game_result() {
     if (!side_has_legal_move()) {
