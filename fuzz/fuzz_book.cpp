@@ -32,7 +32,7 @@ void follow_book(const char* fen) {
         board.ply = 0;
         generate_moves();
         const Move m = book_move();
-        if (m == -1) return;
+        if (m == NO_MOVE) return;
         FUZZ_CHECK(in_root_list(m));
         FUZZ_CHECK(make_move(m));
         FUZZ_CHECK(board_is_ok());

@@ -42,7 +42,7 @@ void follow_book(const char* fen) {
         generate_moves();
         for (const BookChoice& c : book_choices()) FUZZ_CHECK(is_legal_here(c.move) && c.weight >= 0);
         const Move m = book_move();
-        if (m == -1) return;
+        if (m == NO_MOVE) return;
         FUZZ_CHECK(is_legal_here(m));
         FUZZ_CHECK(make_move(m));
         FUZZ_CHECK(board_is_ok());

@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 #include "board.h"
+#if defined(__AVX__)
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -50,15 +53,20 @@ Snapshot snapshots[HISTORY_SIZE];
 
 // Copies of 32 and 16 bytes at any alignment, in as few moves as the
 // processor allows (memcpy of these sizes is compiled to 16-byte moves).
-using Bytes32 = unsigned char __attribute__((vector_size(32), aligned(1), may_alias));
-using Bytes16 = unsigned char __attribute__((vector_size(16), aligned(1), may_alias));
-
 template <std::size_t N>
 inline void copy_bytes(unsigned char* to, const unsigned char* from) {
     static_assert(N % 16 == 0, "copied in 16-byte steps");
+#if defined(__AVX__)
     std::size_t i = 0;
-    for (; i + 32 <= N; i += 32) *reinterpret_cast<Bytes32*>(to + i) = *reinterpret_cast<const Bytes32*>(from + i);
-    if (i < N) *reinterpret_cast<Bytes16*>(to + i) = *reinterpret_cast<const Bytes16*>(from + i);
+    for (; i + 32 <= N; i += 32)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i),
+                            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i)));
+    if (i < N)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)));
+#else
+    std::memcpy(to, from, N);
+#endif
 }
 
 void save_snapshot(Snapshot& s) {
