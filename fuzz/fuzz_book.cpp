@@ -13,12 +13,7 @@ namespace {
 constexpr int BOOK_GAME_PLIES = 30;
 constexpr const char* PROMOTION_FEN = "r3k2r/1P6/8/8/8/8/1p6/R3K2R w KQkq -";
 
-void write_book(const uint8_t* data, size_t size) {
-    FILE* f = std::fopen(book_path().c_str(), "wb");
-    FUZZ_CHECK(f != nullptr);
-    FUZZ_CHECK(std::fwrite(data, 1, size, f) == size);
-    std::fclose(f);
-}
+void write_book(const uint8_t* data, size_t size) { write_scratch_file(book_path(), data, size); }
 
 bool in_root_list(Move m) {
     for (int i = first_move[0]; i < first_move[1]; ++i)

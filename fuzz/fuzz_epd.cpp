@@ -16,10 +16,7 @@ constexpr uint32_t SUITE_NODES = 2000;
 // The file is written where the harness keeps its scratch files.
 std::string write_input(const uint8_t* data, size_t size) {
     const std::string path = book_path();
-    FILE* f = std::fopen(path.c_str(), "wb");
-    FUZZ_CHECK(f != nullptr);
-    FUZZ_CHECK(std::fwrite(data, 1, size, f) == size);
-    std::fclose(f);
+    write_scratch_file(path, data, size);
     return path;
 }
 

@@ -17,10 +17,7 @@ constexpr int THRESHOLD_CP = 50;
 
 std::string write_input(const uint8_t* data, size_t size) {
     const std::string path = book_path();
-    FILE* f = std::fopen(path.c_str(), "wb");
-    FUZZ_CHECK(f != nullptr);
-    FUZZ_CHECK(std::fwrite(data, 1, size, f) == size);
-    std::fclose(f);
+    write_scratch_file(path, data, size);
     return path;
 }
 

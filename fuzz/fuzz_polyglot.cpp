@@ -18,32 +18,15 @@ constexpr const char* SPECIAL_FENS[] = {
     "4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1",
 };
 
-void write_file(const std::string& path, const uint8_t* data, size_t size) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    FUZZ_CHECK(f != nullptr);
-    FUZZ_CHECK(std::fwrite(data, 1, size, f) == size);
-    std::fclose(f);
-}
-
-bool is_legal_here(Move m) {
-    for (int i = first_move[0]; i < first_move[1]; ++i) {
-        if (move_stack[i].move != m) continue;
-        if (!make_move(m)) return false;
-        take_back();
-        return true;
-    }
-    return false;
-}
-
 void follow_book(const char* fen) {
     FUZZ_CHECK(setup_fen(fen));
     for (int plies = 0; plies < BOOK_GAME_PLIES; ++plies) {
         board.ply = 0;
         generate_moves();
-        for (const BookChoice& c : book_choices()) FUZZ_CHECK(is_legal_here(c.move) && c.weight >= 0);
+        for (const BookChoice& c : book_choices()) FUZZ_CHECK(is_legal_game_move(c.move) && c.weight >= 0);
         const Move m = book_move();
         if (m == NO_MOVE) return;
-        FUZZ_CHECK(is_legal_here(m));
+        FUZZ_CHECK(is_legal_game_move(m));
         FUZZ_CHECK(make_move(m));
         FUZZ_CHECK(board_is_ok());
     }
@@ -58,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }();
     (void)ready;
     const std::string path = polyglot_book_path();
-    write_file(path, data, size);
+    write_scratch_file(path, data, size);
     const std::string problem = choose_book(path);
     FUZZ_CHECK(problem.empty() == (book_name() == path));
     FUZZ_CHECK(problem.find('\n') == std::string::npos);

@@ -10,6 +10,7 @@
 #include "board/board.h"
 #include "eval/eval.h"
 #include "frontend/frontend.h"
+#include "frontend/frontend.h"
 #include "search/search.h"
 #include "../tests/support/positions.h"
 
@@ -89,16 +90,6 @@ void check_mirror_symmetry() {
     board = original;
 }
 
-bool is_legal_root_move(Move m) {
-    for (int i = first_move[0]; i < first_move[1]; ++i) {
-        if (move_stack[i].move != m) continue;
-        if (!make_move(m)) return false;
-        take_back();
-        return true;
-    }
-    return false;
-}
-
 // The search leaves the position as it found it and picks a legal move
 // exactly when there is one (a search stopped early may have none yet).
 void check_search(int legal, int depth) {
@@ -110,7 +101,7 @@ void check_search(int legal, int depth) {
     if (legal == 0) {
         FUZZ_CHECK(result.best == NO_MOVE);
     } else if (result.best != NO_MOVE) {
-        FUZZ_CHECK(is_legal_root_move(result.best));
+        FUZZ_CHECK(is_legal_game_move(result.best));
     } else {
         FUZZ_CHECK(search_budget_spent());
     }

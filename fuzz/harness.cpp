@@ -37,6 +37,13 @@ int evaluations_left = 0;
 bool search_budget_spent() { return evaluations_left < 0; }
 
 std::string book_path() { return std::string(scratch) + "/book.txt"; }
+
+void write_scratch_file(const std::string& path, const uint8_t* data, size_t size) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    FUZZ_CHECK(f != nullptr);
+    FUZZ_CHECK(std::fwrite(data, 1, size, f) == size);
+    std::fclose(f);
+}
 std::string polyglot_book_path() { return std::string(scratch) + "/book.bin"; }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

@@ -29,6 +29,10 @@ std::string book_path();
 // The Polyglot book a fuzzer writes and chooses, in the same directory.
 std::string polyglot_book_path();
 
+// Writes an input to a file of the scratch directory, as a file the
+// program is then made to read.
+void write_scratch_file(const std::string& path, const uint8_t* data, size_t size);
+
 // Runs the program's own main (banner, start-up, console loop, exit) with
 // the prefix followed by the data as its standard input.
 void run_program(const char* prefix, const uint8_t* data, size_t size);
