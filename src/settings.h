@@ -19,7 +19,6 @@ inline constexpr bool HAS_INCREMENTAL_KEYS = !LEAN;   // piece/pawn keys kept pe
 inline constexpr bool HAS_LOCK_KEY = KNIGHTMATE;      // second key in the transposition table
 inline constexpr bool HAS_TT = !LEAN;                 // transposition table
 inline constexpr bool HAS_PAWN_HASH = !LEAN;          // pawn hash table
-inline constexpr bool HAS_EVAL_CACHE = !LEAN;         // evaluation cache
 inline constexpr bool HAS_FUTILITY = ORTHODOX;        // futility pruning
 inline constexpr bool HAS_SOFT_TIME = !LEAN;          // soft time limit, "saved" line
 inline constexpr bool HAS_BAD_CAPTURE = !LEAN;        // bad-capture filter in quiescence

@@ -1,4 +1,4 @@
-// Evaluation: the static score of the position, its caches and reports.
+// Evaluation: the static score of the position, its pawn table and reports.
 // The terms and the per-call state the evaluation files share (and the
 // unit tests read) are in eval_terms.h.
 #pragma once
@@ -18,12 +18,12 @@ static_assert(sizeof(PawnHashEntry) == 8);
 extern PawnHashEntry pawn_hash_table[HAS_PAWN_HASH ? PAWN_HASH_SIZE : 1];
 int pawn_hash_slot(int32_t key);
 
-// Memory of the pawn table and the evaluation cache together, in MiB.
+// Memory of the pawn table, in MiB.
 int eval_tables_mib();
-// Starts fetching the evaluation-cache entry of the position with this key.
-void prefetch_eval_cache(int32_t key);
 
-// The evaluation: evaluate answers from the cache where it can.
+// The evaluation: every term the window calls for, from cleared terms. It
+// leaves each term it reached in the per-call state of eval_terms.h (the
+// "eval" report prints them).
 int evaluate(int alpha, int beta);
 // Evaluations asked for, and those ended at a lazy test, since the search
 // statistics were last cleared.

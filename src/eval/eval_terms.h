@@ -43,27 +43,12 @@ struct PawnSets {
 using ClosenessRow = std::array<int8_t, 64>;
 const ClosenessRow& closeness_to_king(int p, int e);
 
-// The scores an evaluation reached at its lazy tests; the evaluation cache
-// (eval_cache.cpp) keeps them by position and replays them for a window.
-struct EvalStages {
-    enum Known : uint8_t { NONE, DRAWN, FIRST, SECOND, FULL };
-    int32_t first = 0;    // at the first lazy test
-    int32_t second = 0;   // at the second lazy test
-    int32_t full = 0;     // with every term
-    uint8_t known = NONE; // the last stage reached
-};
 // The lazy tests: a score this far outside the window ends the evaluation.
 inline constexpr int FIRST_LAZY_MARGIN = 700;
 inline constexpr int SECOND_LAZY_MARGIN = 100;
 inline bool outside_window(int result, int alpha, int beta, int margin) {
     return result < alpha - margin || result > beta + margin;
 }
-// Every term the window calls for, from cleared terms, with the stages
-// reached (the lean evaluation records none). Counts no evaluation.
-int compute_evaluation(int alpha, int beta, EvalStages& stages);
-// The evaluation's terms: evaluate_terms always computes, leaving every
-// term it reached in the globals above (the "eval" report prints them).
-int evaluate_terms(int alpha, int beta);
 void clear_eval_terms();
 void evaluate_pawns();
 int centre_pawn_bonus(int c);

@@ -134,19 +134,13 @@ int evaluate_lean(int alpha, int beta) {
     return score_for_side_to_move();
 }
 
-// The men are read from the board's square sets. `stages` records the
-// score at each lazy test, so that the evaluation cache can replay them.
+// The men are read from the board's square sets.
 BIT_INSTRUCTION_CLONES
-int evaluate_full(int alpha, int beta, EvalStages& stages) {
+int evaluate_full(int alpha, int beta) {
     add_material_and_pawns();
-    if (drawish_material()) {
-        stages.known = EvalStages::DRAWN;
-        return 0;
-    }
+    if (drawish_material()) return 0;
     add_piece_group_adjustments();
     int result = score_for_side_to_move();
-    stages.first = result;
-    stages.known = EvalStages::FIRST;
     if (outside_window(result, alpha, beta, FIRST_LAZY_MARGIN)) {
         ++lazy_eval_count;
         return result;
@@ -157,30 +151,20 @@ int evaluate_full(int alpha, int beta, EvalStages& stages) {
     early_patterns();
     side_score[board.side] += TEMPO;
     result = score_for_side_to_move();
-    stages.second = result;
-    stages.known = EvalStages::SECOND;
     if (outside_window(result, alpha, beta, SECOND_LAZY_MARGIN)) {
         ++lazy_eval_count;
         return result;
     }
     add_mobility();
     late_patterns();
-    result = score_for_side_to_move();
-    stages.full = result;
-    stages.known = EvalStages::FULL;
-    return result;
+    return score_for_side_to_move();
 }
 
 }  // namespace
 
-int compute_evaluation(int alpha, int beta, EvalStages& stages) {
+int evaluate(int alpha, int beta) {
+    ++eval_count;
     clear_eval_terms();
     if constexpr (LEAN) return evaluate_lean(alpha, beta);
-    return evaluate_full(alpha, beta, stages);
-}
-
-int evaluate_terms(int alpha, int beta) {
-    ++eval_count;
-    EvalStages stages;
-    return compute_evaluation(alpha, beta, stages);
+    return evaluate_full(alpha, beta);
 }

@@ -91,6 +91,8 @@ int pawn_hash_slot(int32_t key) {
     return static_cast<int>(key_magnitude(key) & (PAWN_HASH_SIZE - 1));
 }
 
+int eval_tables_mib() { return HAS_PAWN_HASH ? static_cast<int>(sizeof pawn_hash_table >> 20) : 0; }
+
 int centre_pawn_bonus(int c) {
     const bool white = c == WHITE;
     if (!piece_at(c, PAWN, white ? D4 : D5)) return 0;

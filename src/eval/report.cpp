@@ -61,7 +61,7 @@ void print_king_safety() {
 }  // namespace
 
 void show_eval() {
-    const int score = evaluate_terms(-10000, 10000);
+    const int score = evaluate(-10000, 10000);
     std::printf("%s\n", RULE);
     std::printf("Total score: %d\n\n", score);
     print_raw_data();

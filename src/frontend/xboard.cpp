@@ -251,7 +251,7 @@ int move_time_ms(const XboardState& st, int centiseconds) {
 }
 
 // "memory N": N MiB for all the tables; the transposition table gets what
-// the pawn table and the evaluation cache leave (the lean program has none).
+// the pawn table leaves (the lean program has neither).
 void set_memory(const char* args) {
     int mib = 0;
     if (HAS_TT && parse_int(args, mib, 0, INT32_MAX)) tt_resize_mib(mib - eval_tables_mib());

@@ -173,6 +173,5 @@ void prefetch_position_entries(bool in_quiesce) {
     if constexpr (HAS_TT) {
         if (!in_quiesce) tt_prefetch(tt_index(board.hash));
     }
-    if constexpr (HAS_EVAL_CACHE) prefetch_eval_cache(board.hash);
     if constexpr (HAS_PAWN_HASH) prefetch(&pawn_hash_table[pawn_hash_slot(board.pawn_key)]);
 }

@@ -23,7 +23,7 @@ protected:
     static void set(const char* fen) { ASSERT_TRUE(setup_fen(fen)) << fen << ": " << fen_error; }
     static int eval(const char* fen, int alpha = -10000, int beta = 10000) {
         set(fen);
-        return evaluate_terms(alpha, beta);
+        return evaluate(alpha, beta);
     }
     // Sets up a position with cleared terms for the term functions,
     // without evaluating.
@@ -322,7 +322,7 @@ TEST_F(EvalTest, KingSafetyNeedsMoreThan1200OfEnemyPieces) {
         board.piece_mat[BLACK] = material;
         board.piece_mat[WHITE] = material;
         king_safety[WHITE] = 777;
-        evaluate_terms(-10000, 10000);
+        evaluate(-10000, 10000);
         EXPECT_EQ(king_safety[WHITE] != 777, material > 1200) << material;
     }
 }

@@ -1,7 +1,6 @@
 // Properties of the evaluation over many positions reached by random play:
-// colour symmetry, the tempo as the only side-to-move term, a pawn hash
-// table that never changes a score, and an evaluation cache that answers as
-// the computation would.
+// colour symmetry, the tempo as the only side-to-move term, and a pawn hash
+// table that never changes a score.
 #include <gtest/gtest.h>
 #include <cstring>
 #include <random>
@@ -50,7 +49,7 @@ bool drawish_candidate() {
     return false;
 }
 
-int full_eval() { return evaluate_terms(-10000, 10000); }
+int full_eval() { return evaluate(-10000, 10000); }
 
 TEST(EvalSymmetry, MirroredPositionScoresTheSame) {
     if constexpr (KNIGHTMATE) GTEST_SKIP() << "the knightmate tables are not mirror images";
@@ -97,33 +96,8 @@ TEST(EvalSymmetry, EvaluationLeavesTheBoardAlone) {
     for_random_positions([] {
         const Board before = board;
         full_eval();
-        evaluate_terms(0, 1);
+        evaluate(0, 1);
         EXPECT_EQ(std::memcmp(&before, &board, sizeof board), 0) << board_fen();
-    });
-}
-
-// Every window a search may pass, in an order that makes the cache hold
-// each stage when the next window asks for it: first-stage exits, second-
-// stage exits, the full score, and the same windows again from the cache.
-TEST(EvalSymmetry, CacheAnswersAsTheComputationWould) {
-    for_random_positions([] {
-        const int x = full_eval();
-        const int windows[][2] = {{x + 900, x + 1000}, {x - 1000, x - 900}, {x + 150, x + 200},
-                                  {x - 200, x - 150}, {x - 5, x + 5}, {x + 900, x + 1000},
-                                  {x + 150, x + 200}, {x - 5, x + 5}, {x - 50, x + 50}};
-        for (const auto& w : windows) {
-            const int evals = eval_count, lazy = lazy_eval_count;
-            const int computed = evaluate_terms(w[0], w[1]);
-            const int computed_lazy = lazy_eval_count - lazy;
-            const int answered = evaluate(w[0], w[1]);
-            EXPECT_EQ(answered, computed) << board_fen() << " window " << w[0] << " " << w[1];
-            EXPECT_EQ(lazy_eval_count - lazy, 2 * computed_lazy) << board_fen();
-            EXPECT_EQ(eval_count - evals, 2);
-        }
-        // The other side to move, under the same key: not the stored entry.
-        flip_side();
-        EXPECT_EQ(evaluate(-10000, 10000), full_eval()) << board_fen();
-        flip_side();
     });
 }
 
