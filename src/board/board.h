@@ -141,6 +141,16 @@ extern int32_t piece_keys[2][6][64];
 extern int32_t lock_keys[2][6][64];
 extern int32_t side_key;
 extern int32_t ep_keys[64];
+// The key after move m, to fetch the child's table entries early: right
+// for plain moves and captures; a castling rook, a promotion or a new
+// en-passant square is left out.
+inline int32_t key_after(Move m) {
+    const int from = move_from(m), to = move_to(m), c = board.side, p = board.piece[from];
+    int32_t key = board.hash ^ side_key ^ piece_keys[c][p][from] ^ piece_keys[c][p][to];
+    if (board.color[to] != EMPTY) key ^= piece_keys[c ^ 1][board.piece[to]][to];
+    if (board.ep != -1) key ^= ep_keys[board.ep];
+    return key;
+}
 // The key's magnitude, unsigned so that the most negative key has one: the
 // tables take their slot from its low bits.
 inline uint32_t key_magnitude(int32_t key) {

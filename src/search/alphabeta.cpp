@@ -100,9 +100,19 @@ int search(int alpha, int beta, int depth, bool null_ok, bool pv_node) {
 
     bool legal = false, found = false;
     Move best = NO_MOVE;
-    for (int i = first_move[board.ply]; i < first_move[board.ply + 1]; ++i) {
-        pick_next(i);
+    const int first = first_move[board.ply], end = first_move[board.ply + 1];
+    // Past the first move the node is likely to search them all: the next
+    // move is picked while this one is searched, and the table slot of its
+    // position fetched, so that the memory does not keep the child waiting.
+    // The picks depend on the list alone, so picking early changes nothing.
+    const bool fetch_ahead = HAS_TT && depth >= 2;   // the children probe the table
+    for (int i = first; i < end; ++i) {
+        if (!fetch_ahead || i < first + 2) pick_next(i);
         const Move m = move_stack[i].move;
+        if (fetch_ahead && i > first && i + 1 < end) {
+            pick_next(i + 1);
+            tt_prefetch(tt_index(key_after(move_stack[i + 1].move)));
+        }
         const bool futile = futility && futility_base + capture_gain(m) < alpha;
         // A futile move that cannot give check is passed over unsearched
         // whether it is legal or not; once a legal move and a best move are
