@@ -19,13 +19,15 @@
    that each position shows whether it became slower.
 
 Timings on a shared machine are noisy: the report gives medians, never a
-single run. It is a report, not a test: nothing here passes or fails.
+single run, and every timed run starts from a fresh copy of its program
+(see fresh_copy). It is a report, not a test: nothing here passes or fails.
 
 Usage: tools/speed_report.py [build_dir] [--pairs N] [--nps-seconds S]
        [--nps-runs N] [--set-seconds S] [--set-runs N] [--baseline DIR]
        [--skip instructions,process,nps,set]
 """
 import argparse
+import contextlib
 import os
 import queue
 import re
@@ -125,12 +127,27 @@ def reference_build(jobs):
     return build
 
 
+@contextlib.contextmanager
+def fresh_copy(program):
+    """The program copied to a new file for one run. On this machine a
+    program ran a quarter slower or not, run after run, by where its file
+    happened to lie in memory (the same bytes under another name flipped
+    it); a new copy each run spreads that over the runs of every program."""
+    directory = tempfile.mkdtemp(prefix="tarn-speed-bin-")
+    copy = os.path.join(directory, os.path.basename(program))
+    shutil.copy2(program, copy)
+    try:
+        yield copy
+    finally:
+        shutil.rmtree(directory, ignore_errors=True)
+
+
 def timed_run(binary, script, cwd):
     """Wall, user and system seconds, minor page faults and peak resident
     KiB of one whole process, and the nodes of its last depth-7 row."""
-    with tempfile.TemporaryFile() as out:
+    with tempfile.TemporaryFile() as out, fresh_copy(binary) as program:
         start = time.perf_counter()
-        proc = subprocess.Popen([binary], stdin=subprocess.PIPE, stdout=out, cwd=cwd)
+        proc = subprocess.Popen([program], stdin=subprocess.PIPE, stdout=out, cwd=cwd)
         proc.stdin.write(script.encode())
         proc.stdin.close()
         _, _, usage = os.wait4(proc.pid, 0)
@@ -145,8 +162,9 @@ def timed_run(binary, script, cwd):
 def compare_processes(build, reference, pairs, cwd):
     script = console_script(7)
     print(f"\nWhole process, depth-7 script, {pairs} alternating pairs against {REFERENCE_COMMIT}"
-          " (medians; faults and resident memory of this build / the reference)")
-    print(f"{'program':<16} {'nodes':>8} {'wall s':>7} {'ref s':>7} {'ratio':>6} {'user':>6} {'sys':>6}"
+          " (medians, and the ratio of the mean wall times; faults and resident memory of this"
+          " build / the reference)")
+    print(f"{'program':<16} {'nodes':>8} {'wall s':>7} {'ref s':>7} {'ratio':>6} {'mean':>6} {'user':>6} {'sys':>6}"
           f" {'ref user':>8} {'ref sys':>7} {'faults':>15} {'peak MiB':>11}")
     for name in PROGRAMS:
         runs = {"a": [], "b": []}
@@ -158,7 +176,9 @@ def compare_processes(build, reference, pairs, cwd):
         nodes = {r["nodes"] for r in runs["a"] + runs["b"]}
         node_text = str(nodes.pop()) if len(nodes) == 1 else "differ!"
         a, b = med["a"], med["b"]
+        mean_ratio = statistics.mean(r["wall"] for r in runs["a"]) / statistics.mean(r["wall"] for r in runs["b"])
         print(f"{name:<16} {node_text:>8} {a['wall']:>7.3f} {b['wall']:>7.3f} {a['wall'] / b['wall']:>6.2f}"
+              f" {mean_ratio:>6.2f}"
               f" {a['user']:>6.2f} {a['sys']:>6.2f} {b['user']:>8.2f} {b['sys']:>7.2f}"
               f" {a['faults']:>7.0f}/{b['faults']:<7.0f} {a['rss'] / 1024:>5.0f}/{b['rss'] / 1024:<5.0f}")
 
@@ -166,10 +186,13 @@ def compare_processes(build, reference, pairs, cwd):
 # --- 3. nodes per second beside the Debian engines ----------------------
 
 class Engine:
-    """A program on pipes, its output lines gathered by a reader thread."""
+    """A program on pipes, run from a fresh copy, its output lines gathered
+    by a reader thread."""
 
     def __init__(self, argv, cwd):
-        self.proc = subprocess.Popen(argv, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+        self.copy = fresh_copy(argv[0])
+        program = self.copy.__enter__()
+        self.proc = subprocess.Popen([program, *argv[1:]], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                      stderr=subprocess.DEVNULL, text=True, bufsize=1, cwd=cwd)
         self.lines = queue.Queue()
         threading.Thread(target=self._read, daemon=True).start()
@@ -205,6 +228,7 @@ class Engine:
         except (BrokenPipeError, subprocess.TimeoutExpired):
             self.proc.kill()
             self.proc.wait()
+        self.copy.__exit__(None, None, None)
 
 
 def edit_commands(fen):
@@ -334,7 +358,7 @@ def compare_position_set(build, seconds, runs, cwd, baseline):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("build", nargs="?", default="build")
-    parser.add_argument("--pairs", type=int, default=7)
+    parser.add_argument("--pairs", type=int, default=15)
     parser.add_argument("--nps-seconds", type=int, default=10)
     parser.add_argument("--nps-runs", type=int, default=3)
     parser.add_argument("--set-seconds", type=int, default=5)
