@@ -79,9 +79,10 @@ struct UndoRecord {
 // The single position record. All three programs share the layout; the
 // lean program leaves the keys and counts it does not use untouched, the
 // orthodox program leaves the knightmate-only fields at zero.
-struct Board {
+struct alignas(32) Board {
     int color[64];
     int piece[64];
+    int pawn_attacks[2][64];
     int side;
     int xside;
     int castle;
@@ -89,6 +90,9 @@ struct Board {
     int fifty;
     int ply;
     int hply;
+    int32_t unused;        // puts the block below on a 32-byte boundary
+    // From here to the end: what a move changes besides the squares and the
+    // pawn attack counts, saved by make_move as one block (MOVE_BLOCK_FROM).
     int32_t hash;
     int32_t piece_key;
     int32_t lock_key;      // knightmate only
@@ -101,14 +105,14 @@ struct Board {
     int bishop_count[2];
     int knight_count[2];   // knightmate only: commoners
     int rook_count[2];     // knightmate only
-    int pawn_attacks[2][64];
-    int32_t unused;              // keeps the sets below free of padding
     // Sets of the squares above, kept by put_piece and remove_piece.
     Bitboard occupied[2];        // by colour
     Bitboard pieces[2][6];       // by colour and piece code
 };
 // The board is compared byte by byte (board_is_ok): no padding allowed.
 static_assert(std::has_unique_object_representations_v<Board>);
+inline constexpr std::size_t MOVE_BLOCK_FROM = offsetof(Board, hash);
+static_assert(MOVE_BLOCK_FROM % 32 == 0 && sizeof(Board) % 32 == 0, "the block moves in 32-byte steps");
 
 extern Board board;
 extern MoveEntry move_stack[MOVE_STACK_SIZE];

@@ -37,48 +37,35 @@ static void restore_state() {
 namespace {
 
 // What a move changes besides the squares and the pawn attack counts (the
-// keys, sums, counts and king squares, and the square sets), copied before
-// the move: taking it back copies it home instead of undoing each change.
-constexpr std::size_t SUMS_FROM = offsetof(Board, hash);
-constexpr std::size_t SUMS_SIZE = offsetof(Board, pawn_attacks) - SUMS_FROM;
-constexpr std::size_t SETS_FROM = offsetof(Board, occupied);
-constexpr std::size_t SETS_SIZE = sizeof(Board) - SETS_FROM;
+// keys, sums, counts and king squares, and the square sets: the board's
+// block from MOVE_BLOCK_FROM on), copied before the move: taking it back
+// copies it home instead of undoing each change.
+constexpr std::size_t SNAPSHOT_SIZE = sizeof(Board) - MOVE_BLOCK_FROM;
 
-struct Snapshot {
-    unsigned char sums[SUMS_SIZE];
-    unsigned char sets[SETS_SIZE];
+struct alignas(32) Snapshot {
+    unsigned char bytes[SNAPSHOT_SIZE];
 };
 
 Snapshot snapshots[HISTORY_SIZE];
 
-// Copies of 32 and 16 bytes at any alignment, in as few moves as the
-// processor allows (memcpy of these sizes is compiled to 16-byte moves).
-template <std::size_t N>
-inline void copy_bytes(unsigned char* to, const unsigned char* from) {
-    static_assert(N % 16 == 0, "copied in 16-byte steps");
+// Both ends on 32-byte boundaries: aligned 32-byte moves where the
+// processor has them (memcpy of this size is compiled to 16-byte moves).
+inline void copy_block(unsigned char* to, const unsigned char* from) {
 #if defined(__AVX__)
-    std::size_t i = 0;
-    for (; i + 32 <= N; i += 32)
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i),
-                            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i)));
-    if (i < N)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i),
-                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)));
+    for (std::size_t i = 0; i < SNAPSHOT_SIZE; i += 32)
+        _mm256_store_si256(reinterpret_cast<__m256i*>(to + i),
+                           _mm256_load_si256(reinterpret_cast<const __m256i*>(from + i)));
 #else
-    std::memcpy(to, from, N);
+    std::memcpy(to, from, SNAPSHOT_SIZE);
 #endif
 }
 
 void save_snapshot(Snapshot& s) {
-    const auto* b = reinterpret_cast<const unsigned char*>(&board);
-    copy_bytes<SUMS_SIZE>(s.sums, b + SUMS_FROM);
-    copy_bytes<SETS_SIZE>(s.sets, b + SETS_FROM);
+    copy_block(s.bytes, reinterpret_cast<const unsigned char*>(&board) + MOVE_BLOCK_FROM);
 }
 
 void restore_snapshot(const Snapshot& s) {
-    auto* b = reinterpret_cast<unsigned char*>(&board);
-    copy_bytes<SUMS_SIZE>(b + SUMS_FROM, s.sums);
-    copy_bytes<SETS_SIZE>(b + SETS_FROM, s.sets);
+    copy_block(reinterpret_cast<unsigned char*>(&board) + MOVE_BLOCK_FROM, s.bytes);
 }
 
 inline void set_square(int sq, int c, int p) {
