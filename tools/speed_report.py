@@ -27,7 +27,6 @@ Usage: tools/speed_report.py [build_dir] [--pairs N] [--nps-seconds S]
        [--skip instructions,process,nps,set]
 """
 import argparse
-import contextlib
 import os
 import queue
 import re
@@ -127,25 +126,33 @@ def reference_build(jobs):
     return build
 
 
-@contextlib.contextmanager
+COPIES = None   # the directory of the copies, made on first use
+copies_made = 0
+
+
 def fresh_copy(program):
-    """The program copied to a new file for one run. On this machine a
+    """The program copied to a new file for one run: on this machine a
     program ran a quarter slower or not, run after run, by where its file
     happened to lie in memory (the same bytes under another name flipped
-    it); a new copy each run spreads that over the runs of every program."""
-    directory = tempfile.mkdtemp(prefix="tarn-speed-bin-")
+    it); a new copy each run spreads that over the runs of every program.
+    The copies stay until the report ends: a copy written over a deleted
+    one would take its memory, and its speed, again."""
+    global COPIES, copies_made
+    if COPIES is None:
+        COPIES = tempfile.mkdtemp(prefix="tarn-speed-bin-")
+    copies_made += 1
+    directory = os.path.join(COPIES, str(copies_made))
+    os.mkdir(directory)
     copy = os.path.join(directory, os.path.basename(program))
     shutil.copy2(program, copy)
-    try:
-        yield copy
-    finally:
-        shutil.rmtree(directory, ignore_errors=True)
+    return copy
 
 
 def timed_run(binary, script, cwd):
     """Wall, user and system seconds, minor page faults and peak resident
     KiB of one whole process, and the nodes of its last depth-7 row."""
-    with tempfile.TemporaryFile() as out, fresh_copy(binary) as program:
+    program = fresh_copy(binary)
+    with tempfile.TemporaryFile() as out:
         start = time.perf_counter()
         proc = subprocess.Popen([program], stdin=subprocess.PIPE, stdout=out, cwd=cwd)
         proc.stdin.write(script.encode())
@@ -190,10 +197,9 @@ class Engine:
     by a reader thread."""
 
     def __init__(self, argv, cwd):
-        self.copy = fresh_copy(argv[0])
-        program = self.copy.__enter__()
-        self.proc = subprocess.Popen([program, *argv[1:]], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                     stderr=subprocess.DEVNULL, text=True, bufsize=1, cwd=cwd)
+        self.proc = subprocess.Popen([fresh_copy(argv[0]), *argv[1:]], stdin=subprocess.PIPE,
+                                     stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, bufsize=1,
+                                     cwd=cwd)
         self.lines = queue.Queue()
         threading.Thread(target=self._read, daemon=True).start()
 
@@ -228,7 +234,6 @@ class Engine:
         except (BrokenPipeError, subprocess.TimeoutExpired):
             self.proc.kill()
             self.proc.wait()
-        self.copy.__exit__(None, None, None)
 
 
 def edit_commands(fen):
@@ -384,6 +389,8 @@ def main():
         compare_position_set(build, args.set_seconds, args.set_runs, cwd,
                              os.path.abspath(args.baseline) if args.baseline else None)
     shutil.rmtree(cwd, ignore_errors=True)
+    if COPIES:
+        shutil.rmtree(COPIES, ignore_errors=True)
 
 
 if __name__ == "__main__":
