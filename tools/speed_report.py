@@ -29,6 +29,7 @@ Usage: tools/speed_report.py [build_dir] [--pairs N] [--nps-seconds S]
 import argparse
 import os
 import queue
+import random
 import re
 import shutil
 import statistics
@@ -135,14 +136,17 @@ def fresh_copy(program):
     program ran a quarter slower or not, run after run, by where its file
     happened to lie in memory (the same bytes under another name flipped
     it); a new copy each run spreads that over the runs of every program.
-    The copies stay until the report ends: a copy written over a deleted
-    one would take its memory, and its speed, again."""
+    The copies stay until the report ends, each after a file of random
+    length: copies made one after another, or over a deleted one, took
+    memory in a pattern, and their speed with it."""
     global COPIES, copies_made
     if COPIES is None:
         COPIES = tempfile.mkdtemp(prefix="tarn-speed-bin-")
     copies_made += 1
     directory = os.path.join(COPIES, str(copies_made))
     os.mkdir(directory)
+    with open(os.path.join(directory, "spacer"), "wb") as spacer:
+        spacer.write(bytes(4096 * random.randint(1, 97)))
     copy = os.path.join(directory, os.path.basename(program))
     shutil.copy2(program, copy)
     return copy
