@@ -47,8 +47,12 @@ extern int hash_tries;
 extern int hash_cuts;
 void clear_stats();
 
-// Node bookkeeping.
-void enter_node();
+// Node bookkeeping, inline: every node starts with it.
+inline void enter_node() {
+    ++node_count;
+    if ((node_count & 1023) == 0) check_time();
+    pv_length[board.ply] = board.ply;
+}
 void update_pv(Move m);
 
 // The searches.

@@ -29,12 +29,6 @@ SearchProgress search_progress() {
     return SearchProgress{completed_depth, static_cast<uint64_t>(node_count), elapsed_ms()};
 }
 
-void enter_node() {
-    ++node_count;
-    if ((node_count & 1023) == 0) check_time();
-    pv_length[board.ply] = board.ply;
-}
-
 void update_pv(Move m) {
     const int p = board.ply;
     pv[p][p] = m;
