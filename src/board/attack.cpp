@@ -40,11 +40,23 @@ int in_check(int c) { return square_attacked(board.king_square[c], c ^ 1); }
 namespace {
 
 // Squares that a man of code p and colour c on sq attacks on an empty board.
-Bitboard empty_board_reach(int c, int p, int sq) {
+constexpr Bitboard empty_board_reach(int c, int p, int sq) {
     if (p == PAWN) return c == WHITE ? white_pawn_targets(square_bit(sq)) : black_pawn_targets(square_bit(sq));
     if (p == BISHOP || p == ROOK || p == QUEEN) return slider_lines(sq, p);
     return leaper_targets(p)[sq];
 }
+
+// By colour, piece code and king square: the squares from which a man of
+// that colour and code reaches the king on an empty board.
+constexpr auto CHECKING_SQUARES = [] {
+    std::array<std::array<std::array<Bitboard, 64>, KING + 1>, 2> t{};
+    for (int c = 0; c < 2; ++c)
+        for (int p = PAWN; p <= KING; ++p)
+            for (int from = 0; from < 64; ++from)
+                for (int king = 0; king < 64; ++king)
+                    if (empty_board_reach(c, p, from) & square_bit(king)) t[c][p][king] |= square_bit(from);
+    return t;
+}();
 
 }  // namespace
 
@@ -53,7 +65,7 @@ bool may_give_check(Move m) {
     const int c = board.side, from = move_from(m), to = move_to(m);
     const int p = move_flags(m) & MF_PROMOTE ? move_promote(m) : board.piece[from];
     const int k = board.king_square[c ^ 1];
-    if (empty_board_reach(c, p, to) & square_bit(k)) return true;
+    if (CHECKING_SQUARES[c][p][k] & square_bit(to)) return true;
     // A slider behind the moving man, on a line through the king.
     const Bitboard queens = board.pieces[c][QUEEN];
     if ((DIAGONAL_LINES[k] & square_bit(from)) && (DIAGONAL_LINES[k] & (board.pieces[c][BISHOP] | queens)))

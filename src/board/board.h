@@ -128,11 +128,11 @@ extern const char start_fen[];
 
 // Target squares of the one-step codes: knightmate exchanges the moves of
 // codes 1 and 5, as in offsets.
-inline const Bitboard* leaper_targets(int p) {
+inline constexpr const Bitboard* leaper_targets(int p) {
     return (p == KNIGHT) != KNIGHTMATE ? KNIGHT_JUMP_SETS.data() : KING_STEP_SETS.data();
 }
 // Squares a slider of code p (bishop, rook or queen) reaches on an empty board.
-inline Bitboard slider_lines(int sq, int p) {
+inline constexpr Bitboard slider_lines(int sq, int p) {
     if (p == BISHOP) return DIAGONAL_LINES[sq];
     if (p == ROOK) return STRAIGHT_LINES[sq];
     return DIAGONAL_LINES[sq] | STRAIGHT_LINES[sq];
