@@ -48,8 +48,8 @@ struct alignas(32) Snapshot {
 
 Snapshot snapshots[HISTORY_SIZE];
 
-// Both ends on 32-byte boundaries: aligned 32-byte moves where the
-// processor has them (memcpy of this size is compiled to 16-byte moves).
+// Both ends on 32-byte boundaries, copied in 32-byte steps where the
+// processor has them (the compiler may still split each into two).
 inline void copy_block(unsigned char* to, const unsigned char* from) {
 #if defined(__AVX__)
     for (std::size_t i = 0; i < SNAPSHOT_SIZE; i += 32)
