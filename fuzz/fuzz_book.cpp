@@ -37,11 +37,6 @@ void follow_book(const char* fen) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool ready = [] {
-        init_keys();
-        return true;
-    }();
-    (void)ready;
     write_book(data, size);
     open_book();
     follow_book(start_fen);

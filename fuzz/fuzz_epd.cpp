@@ -23,11 +23,6 @@ std::string write_input(const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool ready = [] {
-        init_keys();
-        return true;
-    }();
-    (void)ready;
     FUZZ_CHECK(setup_fen(start_fen));
     new_position_list();
     const GameRecord game = save_game();

@@ -33,11 +33,6 @@ void load(const std::string& path, int n) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool ready = [] {
-        init_keys();
-        return true;
-    }();
-    (void)ready;
     FUZZ_CHECK(setup_fen(start_fen));
     new_position_list();
     const std::string path = write_input(data, size);

@@ -35,11 +35,6 @@ void follow_book(const char* fen) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool ready = [] {
-        init_keys();
-        return true;
-    }();
-    (void)ready;
     const std::string path = polyglot_book_path();
     write_scratch_file(path, data, size);
     const std::string problem = choose_book(path);

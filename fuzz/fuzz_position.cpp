@@ -111,7 +111,6 @@ void check_search(int legal, int depth) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool ready = [] {
-        init_keys();
         search_depth_cap = DEEPEST_SEARCH;
         search_evaluation_budget = 4 * FUZZ_EVALUATION_BUDGET;
         return true;

@@ -51,6 +51,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     if (!std::getenv("TARN_FUZZ_VERBOSE")) FUZZ_CHECK(std::freopen("/dev/null", "w", stdout));
     FUZZ_CHECK(mkdtemp(scratch) != nullptr);
     std::atexit(remove_scratch);
+    init_keys();   // for the fuzzers that call the program's parts without its main
     return 0;
 }
 
