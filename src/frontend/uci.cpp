@@ -86,9 +86,12 @@ void set_position(std::istringstream& words) {
     } else if (word == "fen") {
         std::string fen;
         while (words >> word && word != "moves") fen += (fen.empty() ? "" : " ") + word;
+        // A position the GUI got wrong is not played on: the moves after it
+        // belong to that position, not to the previous one, which stays.
         if (!set_up_fen(fen)) {
             std::printf("info string Illegal position: %s\n", fen_error);
             new_position_list();
+            return;
         }
     } else {
         return;

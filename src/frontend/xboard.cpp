@@ -499,10 +499,13 @@ void xboard_loop(Input& in, const SearchLimits& console_limits) {
     std::string line;
     while (!session_quit()) {
         std::fflush(stdout);
-        // Analysis restarts once every command held back meanwhile is done.
+        // Analysis restarts, and the engine searches its move, only once
+        // every command held back meanwhile is done: one of them may have
+        // ended the game or the task (a "new" or "force" that withdrew the
+        // move of the search it arrived in).
         if (st.analyzing && st.analysis_due && !lines_held()) {
             analyse(st);
-        } else if (!st.analyzing && st.engine_side == board.side) {
+        } else if (!st.analyzing && st.engine_side == board.side && !lines_held()) {
             engine_move(st);
         } else if (st.ponder_guess != NO_MOVE && !lines_held() && !st.analyzing &&
                    st.engine_side == board.xside) {
