@@ -68,6 +68,33 @@ void xboard_loop(Input& in, const SearchLimits& console_limits);
 void uci_loop(Input& in);
 void run_bench(SearchLimits& console_limits);
 
+// The arguments of UCI's "go": the clocks and the other limits, a perft
+// depth, a mate to find, pondering, and the root moves of "searchmoves"
+// (the legal ones of the game's position; an info line names each other).
+struct UciGo {
+    MoveLimits limits;
+    int perft = -1;
+    int mate = 0;
+    bool ponder = false;
+    bool restricted = false;          // "searchmoves" was given
+    std::vector<Move> root_moves;     // its legal moves
+};
+UciGo parse_uci_go(const std::string& args);
+// XBoard's time control from "level": moves per session (0 for the whole
+// game) and increment; parse_xboard_level is false, with the level as it
+// was, for text that is none. xboard_move_time_ms is the time of one move
+// from the centiseconds left on the engine's clock: an interface of
+// protocol 2 that told its time control gets the budget that counts its
+// increment and the moves left to the next time control; otherwise a
+// thirtieth of the clock.
+struct XboardLevel {
+    bool known = false;
+    int session_moves = 0;
+    int increment_ms = 0;
+};
+bool parse_xboard_level(const char* args, XboardLevel& level);
+int xboard_move_time_ms(const XboardLevel& level, bool protocol2, int game_ply, int centiseconds);
+
 // XBoard mode's side of a running search, in protocol 2 only: lines that
 // arrive are read without blocking when the search polls.
 void xboard_poll();

@@ -111,18 +111,9 @@ bool is_go_keyword(const std::string& word) {
     return false;
 }
 
-struct GoParams {
-    MoveLimits limits;
-    int perft = -1;
-    int mate = 0;
-    bool ponder = false;
-    bool restricted = false;          // "searchmoves" was given
-    std::vector<Move> root_moves;     // its legal moves
-};
-
 // "searchmoves m1 m2 ...": the legal moves among them; the others are named
 // in an info line and left out.
-void read_search_moves(std::istringstream& words, std::string& word, GoParams& p) {
+void read_search_moves(std::istringstream& words, std::string& word, UciGo& p) {
     p.restricted = true;
     while (words >> word && !is_go_keyword(word)) {
         const int index = text_to_move(word.c_str(), true);
@@ -132,8 +123,11 @@ void read_search_moves(std::istringstream& words, std::string& word, GoParams& p
     }
 }
 
-GoParams parse_go(std::istringstream& words) {
-    GoParams p;
+}  // namespace
+
+UciGo parse_uci_go(const std::string& args) {
+    std::istringstream words(args);
+    UciGo p;
     MoveLimits& l = p.limits;
     std::string word;
     auto number = [&words](int& target, int lo, int hi) {
@@ -164,6 +158,8 @@ GoParams parse_go(std::istringstream& words) {
     }
     return p;
 }
+
+namespace {
 
 // Waits for "stop", "ponderhit" or "quit" after a search that was not to
 // answer by itself (infinite, or pondering) ended by itself.
@@ -200,7 +196,9 @@ void answer_best_move(const SearchResult& result) {
 }
 
 void go(std::istringstream& words) {
-    const GoParams p = parse_go(words);
+    std::string args;
+    std::getline(words, args);
+    const UciGo p = parse_uci_go(args);
     if (p.perft > 0) {
         run_perft_command(p.perft);
         return;

@@ -22,11 +22,7 @@ struct XboardState {
     bool exclude_all = false;
     int protocol = 1;    // 2 once the interface announced version 2 or later
     bool ponder = false; // "hard": think on the opponent's time
-    // The interface's time control from "level": moves per session (0 for
-    // the whole game) and increment.
-    bool level_known = false;
-    int session_moves = 0;
-    int increment_ms = 0;
+    XboardLevel level;   // the interface's time control
     bool analyzing = false;     // "analyze" until "exit"
     bool analysis_due = false;  // the position has changed since the last analysis
     // Pondering: the reply the engine expects and thinks on, whether it came
@@ -216,20 +212,8 @@ void set_up_position(const char* args) {
     if (!set_up_fen(fen)) std::printf("tellusererror Illegal position: %s\n", fen_error);
 }
 
-// "level MPS BASE INC": BASE is minutes or minutes:seconds, INC seconds.
-// The base needs no keeping: "time" tells the clock before every move.
 void read_level(const char* args, XboardState& st) {
-    int moves = 0, minutes = 0, seconds = 0;
-    double increment = 0;
-    if (std::sscanf(args, "%6d %6d:%2d %lf", &moves, &minutes, &seconds, &increment) == 4 ||
-        std::sscanf(args, "%6d %6d %lf", &moves, &minutes, &increment) == 3) {
-        st.level_known = true;
-        st.session_moves = moves < 0 ? 0 : moves;
-        // Written so that a NaN, too, gives no increment.
-        st.increment_ms = increment >= 0 && increment <= 86400 ? static_cast<int>(increment * 1000) : 0;
-    } else {
-        std::printf("Error (bad time control): level%s\n", args);
-    }
+    if (!parse_xboard_level(args, st.level)) std::printf("Error (bad time control): level%s\n", args);
 }
 
 // "stat01: time nodes depth moves-left moves-total" of the analysis.
@@ -239,15 +223,8 @@ void print_analysis_status() {
                 p.depth);
 }
 
-// The time of one move from the centiseconds left on the engine's clock. An
-// interface of protocol 2 that told its time control gets the budget that
-// counts its increment and the moves left to the next time control;
-// otherwise a thirtieth of the clock.
 int move_time_ms(const XboardState& st, int centiseconds) {
-    if (st.protocol < FIRST_FEATURE_PROTOCOL || !st.level_known) return clock_share_ms(centiseconds);
-    const int moves_played = board.hply / 2;
-    const int moves_to_go = st.session_moves > 0 ? st.session_moves - moves_played % st.session_moves : 0;
-    return clock_budget(centiseconds * 10, st.increment_ms, moves_to_go);
+    return xboard_move_time_ms(st.level, st.protocol >= FIRST_FEATURE_PROTOCOL, board.hply, centiseconds);
 }
 
 // "memory N": N MiB for all the tables; the transposition table gets what
@@ -426,6 +403,32 @@ bool do_command(const std::string& line, XboardState& st) {
 }
 
 }  // namespace
+
+// "level MPS BASE INC": BASE is minutes or minutes:seconds, INC seconds.
+// The base needs no keeping: "time" tells the clock before every move.
+bool parse_xboard_level(const char* args, XboardLevel& level) {
+    int moves = 0, minutes = 0, seconds = 0;
+    double increment = 0;
+    if (std::sscanf(args, "%6d %6d:%2d %lf", &moves, &minutes, &seconds, &increment) != 4 &&
+        std::sscanf(args, "%6d %6d %lf", &moves, &minutes, &increment) != 3)
+        return false;
+    level.known = true;
+    level.session_moves = moves < 0 ? 0 : moves;
+    // Written so that a NaN, too, gives no increment.
+    level.increment_ms = increment >= 0 && increment <= 86400 ? static_cast<int>(increment * 1000) : 0;
+    return true;
+}
+
+// The moves to the next time control count from the game's first ply: the
+// interface's clock started with the game, whatever move number a set-up
+// position gave. A side's n-th move of the game stands at ply 2(n-1) or
+// 2(n-1)+1 whichever side began.
+int xboard_move_time_ms(const XboardLevel& level, bool protocol2, int game_ply, int centiseconds) {
+    if (!protocol2 || !level.known) return clock_share_ms(centiseconds);
+    const int moves_played = game_ply / 2;
+    const int moves_to_go = level.session_moves > 0 ? level.session_moves - moves_played % level.session_moves : 0;
+    return clock_budget(centiseconds * 10, level.increment_ms, moves_to_go);
+}
 
 // A line that arrived while the engine thinks. "?" moves now, "quit" ends,
 // "ping" is answered at once unless a move is owed first, "." reports on
