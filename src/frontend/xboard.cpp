@@ -459,7 +459,9 @@ void xboard_line_during_search(const std::string& line) {
             set_ponder_budget(move_time_ms(st, centiseconds));
         if (is_word(word, KEEPS_THE_GAME)) {
             hold_line(line);
-        } else if (!st.ponder_hit && word == st.guess_text) {
+        } else if (!st.ponder_hit && !st.ponder_aborted && word == st.guess_text) {
+            // Only while pondering stands: after a command that ended it,
+            // the guessed move is the next command like any other.
             st.ponder_hit = true;
             thinking = Thinking::OWN_MOVE;
             ponder_hit();
