@@ -120,6 +120,30 @@ def shipped_book_first_moves():
         return {line.split()[0] for line in f if line.strip()}
 
 
+# Direct-mate problems: White mates in at most dm moves, and only the key
+# does. The one list of them, read by every test that solves them.
+MATE_PROBLEMS_FILE = os.path.join(SOURCE_DIR, "tests", "data", "mates.epd")
+
+
+def mate_problems():
+    """The problems of tests/data/mates.epd as (id, FEN, dm, key in SAN, key
+    in coordinate notation); the independent PGN reader turns the SAN into
+    coordinates."""
+    import pgn_reader
+    problems = []
+    with open(MATE_PROBLEMS_FILE) as f:
+        for line in f:
+            if not line.strip() or line.startswith("#"):
+                continue
+            fen = " ".join(line.split()[:4])
+            mate = int(re.search(r"\bdm (\d+);", line).group(1))
+            key = re.search(r"\bbm (\S+);", line).group(1)
+            problem_id = re.search(r'\bid "([^"]+)";', line).group(1)
+            move = pgn_reader.coordinate(pgn_reader.Position(fen + " 0 1", False).find_san(key))
+            problems.append((problem_id, fen, mate, key, move))
+    return problems
+
+
 class Process:
     """A program started with pipes. Its output is read line by line in the
     background, so that a test can wait for a line with a time limit; its
