@@ -3,6 +3,7 @@ standard input and look at what they print.
 
 Every script is started by CTest as `python3 script <build_dir> <source_dir>`.
 """
+import glob
 import os
 import queue
 import re
@@ -65,6 +66,25 @@ def check_ending(what, stderr, status, expected_status=0):
     if status != expected_status:
         raise AssertionError(f"{what}: exit status {status}, expected {expected_status}; "
                              f"standard error ends: {stderr[-2000:]!r}")
+
+
+def sanitizer_log_environment(directory, env=None):
+    """The environment (os.environ, or env) for a program that starts one of
+    ours, a graphical interface: the sanitizer reports of the programs it
+    starts go to files in directory, for check_sanitizer_logs."""
+    env = dict(os.environ if env is None else env)
+    for variable in ("ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"):
+        env[variable] = ":".join(filter(None, [env.get(variable), f"log_path={directory}/sanitizer"]))
+    return env
+
+
+def check_sanitizer_logs(directory):
+    """Fails on a sanitizer report written under sanitizer_log_environment."""
+    for path in sorted(glob.glob(os.path.join(directory, "sanitizer*"))):
+        with open(path, errors="replace") as f:
+            text = f.read()
+        if text.strip():
+            raise AssertionError(f"sanitizer report in {path}:\n{text[-6000:]}")
 
 
 def run(name, script, cwd=None, timeout=120, status=0, end_of_input=False):

@@ -46,7 +46,7 @@ class Bench(unittest.TestCase):
         out, rc = tarn_e2e.run(name, f"sb {BENCH_FEN}\nd\nbench\nd\nquit\n", timeout=1800)
         self.assertEqual(rc, 0)
         _, _, bench_diagram, bench, after, _ = out.split(tarn_e2e.PROMPT)
-        start_diagram = tarn_e2e.run(name, "d\n")[0].split(tarn_e2e.PROMPT)[1]
+        start_diagram = tarn_e2e.run(name, "d\nquit\n")[0].split(tarn_e2e.PROMPT)[1]
 
         self.assertTrue(bench.startswith(bench_diagram))
         self.assertIn("\n8  . r b . . r k .\n", bench_diagram)

@@ -26,9 +26,9 @@ class Row:
 
 
 def console(name, script):
-    """Runs a program; returns its output after the banner, split at the prompts."""
-    out, rc = run(name, script)
-    assert rc == 0, rc
+    """Runs a program, then "quit"; returns its output after the banner,
+    split at the prompts."""
+    out, _ = run(name, script + "quit\n")
     return out.split(PROMPT)[1:]
 
 
