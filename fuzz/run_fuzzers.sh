@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the fuzz programs with clang in their own build directory, then for
-# every program: the committed regression cases once, and fuzzing for a
-# bounded time starting from the committed seed corpus.
+# every program: the committed regression cases (and the test files that
+# seed it) once, and fuzzing for a bounded time starting from the committed
+# seed corpus and those files.
 #
 # Needs clang++ and the libFuzzer/sanitizer runtime (Debian: clang,
 # libclang-rt-14-dev), cmake and make.
@@ -29,6 +30,9 @@ variants=(tarn tarn_knightmate tarn_lean)
 inputs=(position console xboard uci book polyglot epd pgn)
 declare -A max_len=([position]=256 [console]=8192 [xboard]=8192 [uci]=8192 [book]=4096
                    [polyglot]=4096 [epd]=4096 [pgn]=4096)
+# Files of the tests that seed a fuzz program too, kept in one place: the
+# mate problems are an EPD suite.
+declare -A test_seeds=([epd]="tests/data/mates.epd")
 
 if ! command -v clang++ >/dev/null; then
   echo "run_fuzzers.sh: clang++ not found (Debian: apt-get install clang libclang-rt-14-dev)" >&2
@@ -48,10 +52,15 @@ run_one() {
   local work=$build/corpus/$name
   local options=(-timeout=10 -rss_limit_mb=4096 -max_len="${max_len[$input]}"
                  -dict="$root/fuzz/dict/$input.dict" -artifact_prefix="$build/artifacts/$name-")
+  local seeds=() once=()
+  for seed in ${test_seeds[$input]:-}; do seeds+=("$root/$seed"); done
+  ! compgen -G "$regressions/*" >/dev/null || once=("$regressions"/*)
+  once+=("${seeds[@]}")
   mkdir -p "$work"
+  (( ${#seeds[@]} == 0 )) || cp "${seeds[@]}" "$work/"
   {
-    if compgen -G "$regressions/*" >/dev/null; then
-      "$prog" "${options[@]}" "$regressions"/* || return 1
+    if (( ${#once[@]} > 0 )); then
+      "$prog" "${options[@]}" "${once[@]}" || return 1
     fi
     "$prog" "${options[@]}" -runs=0 "$root/fuzz/corpus/$input" || return 1
     if (( seconds > 0 )); then

@@ -5,7 +5,7 @@ import re
 import unittest
 
 import tarn_e2e
-from tarn_e2e import PROGRAMS, Process, Xboard2, main, program, run
+from tarn_e2e import PROGRAMS, Uci, Xboard2, main, run
 
 OPENING = "position startpos moves e2e4 e7e5 g1f3"
 
@@ -50,32 +50,6 @@ INFO = re.compile(r"^info depth (\d+) (?:multipv (\d+) )?score (cp|mate) (-?\d+)
                   r"time \d+ nps \d+ pv( .*)?$")
 
 
-class Uci(Process):
-    def __init__(self, name):
-        super().__init__([program(name)])
-        self.send("uci")
-        self.until("uciok")
-
-    def until(self, first_word):
-        """The lines up to and including the first that begins with the word."""
-        seen = []
-        while True:
-            line = self.next_line()
-            if line is None:
-                raise AssertionError(f"the program ended; it printed {seen[-3:]}")
-            seen.append(line)
-            if line.split(" ", 1)[0] == first_word:
-                return seen
-
-    def search(self, *commands):
-        self.send(*commands)
-        return self.until("bestmove")
-
-    def end(self):
-        self.finish("quit")
-        self.close()
-
-
 def info_lines(lines):
     """(depth, line number, score, moves) of each info line with a pv."""
     found = []
@@ -99,16 +73,16 @@ class SeveralLines(unittest.TestCase):
         for name in PROGRAMS:
             for setting in ([], ["setoption name MultiPV value 1"]):
                 engine = Uci(name)   # a new one: the table keeps what it learnt
-                lines = engine.search(*setting, OPENING, "go depth 6")
+                lines = engine.go(*setting, OPENING, "go depth 6")
                 shown = [re.sub(r" time \d+ nps \d+", "", l) for l in lines
                          if l.startswith(("info", "bestmove"))]
                 self.assertEqual(shown, ONE_LINE[name], (name, setting))
-                engine.end()
+                engine.finish()
 
     def test_lines_are_sorted_and_begin_with_different_moves(self):
         for name in PROGRAMS:
             engine = Uci(name)
-            lines = engine.search("setoption name MultiPV value 3", OPENING, "go depth 5")
+            lines = engine.go("setoption name MultiPV value 3", OPENING, "go depth 5")
             depths = by_depth(info_lines(lines))
             self.assertEqual(sorted(depths), [1, 2, 3, 4, 5], name)
             for depth, found in depths.items():
@@ -119,7 +93,7 @@ class SeveralLines(unittest.TestCase):
                 self.assertEqual(len(set(firsts)), 3, (name, depth, firsts))
             # The engine plays the first move of the best line.
             self.assertEqual(lines[-1].split()[1], depths[5][0][2][0], name)
-            engine.end()
+            engine.finish()
 
     def test_no_more_lines_than_legal_moves(self):
         # Black's king has one or two moves.
@@ -127,48 +101,48 @@ class SeveralLines(unittest.TestCase):
             position = ("position fen 7k/5N2/8/8/8/8/8/K7 b - - 0 1" if name == "tarn_knightmate"
                         else "position fen k7/8/1K6/8/8/8/8/7R b - - 0 1")
             engine = Uci(name)
-            lines = engine.search("setoption name MultiPV value 5", position, "go depth 3")
+            lines = engine.go("setoption name MultiPV value 5", position, "go depth 3")
             for depth, found in by_depth(info_lines(lines)).items():
                 self.assertLessEqual(len(found), 2, (name, depth))
                 self.assertEqual(len({moves[0] for _, _, moves in found}), len(found), name)
-            engine.end()
+            engine.finish()
 
 
 class ChosenMoves(unittest.TestCase):
     def test_searchmoves_restricts_the_root(self):
         for name in PROGRAMS:
             engine = Uci(name)
-            lines = engine.search("position startpos", "go depth 4 searchmoves a2a3 h2h3")
+            lines = engine.go("position startpos", "go depth 4 searchmoves a2a3 h2h3")
             for _, _, _, moves in info_lines(lines):
                 self.assertIn(moves[0], ("a2a3", "h2h3"), name)
             self.assertIn(lines[-1].split()[1], ("a2a3", "h2h3"), name)
-            engine.end()
+            engine.finish()
 
     def test_illegal_listed_moves_are_named_and_left_out(self):
         for name in PROGRAMS:
             engine = Uci(name)
-            lines = engine.search("position startpos", "go depth 2 searchmoves e2e5 xyz g2g3")
+            lines = engine.go("position startpos", "go depth 2 searchmoves e2e5 xyz g2g3")
             self.assertIn("info string searchmoves: e2e5 is not a legal move here, ignored", lines)
             self.assertIn("info string searchmoves: xyz is not a legal move here, ignored", lines)
             self.assertEqual(lines[-1].split()[1], "g2g3", name)
             # A list without a legal move is refused like a position without one.
-            lines = engine.search("go depth 2 searchmoves e2e5")
+            lines = engine.go("go depth 2 searchmoves e2e5")
             self.assertEqual(lines[-2:], ["info string searchmoves: no legal move to search",
                                           "bestmove 0000"], name)
             # The engine still answers afterwards, with every move again.
-            lines = engine.search("go depth 1")
+            lines = engine.go("go depth 1")
             self.assertNotEqual(lines[-1], "bestmove 0000", name)
-            engine.end()
+            engine.finish()
 
     def test_searchmoves_with_several_lines_and_other_limits(self):
         engine = Uci("tarn")
-        lines = engine.search("setoption name MultiPV value 4", "position startpos",
+        lines = engine.go("setoption name MultiPV value 4", "position startpos",
                               "go searchmoves d2d4 e2e4 depth 3")
         depths = by_depth(info_lines(lines))
         self.assertEqual(sorted(depths), [1, 2, 3])
         for found in depths.values():
             self.assertEqual(sorted(moves[0] for _, _, moves in found), ["d2d4", "e2e4"])
-        engine.end()
+        engine.finish()
 
 
 class MateSearch(unittest.TestCase):
@@ -184,7 +158,7 @@ class MateSearch(unittest.TestCase):
     def test_go_mate_reports_the_mate_and_plays_into_it(self):
         for name, fen, n, key in self.CASES:
             engine = Uci(name)
-            lines = engine.search(f"position fen {fen}", f"go mate {n}")
+            lines = engine.go(f"position fen {fen}", f"go mate {n}")
             infos = info_lines(lines)
             self.assertTrue(infos, (name, fen))
             last_score = infos[-1][2]
@@ -193,101 +167,108 @@ class MateSearch(unittest.TestCase):
             self.assertEqual(last_score % 100000, 0, (name, fen))
             if key:
                 self.assertEqual(lines[-1].split()[1], key, (name, fen))
-            engine.end()
-
-
-# Direct-mate problems with quiet keys, some of them zugzwangs: White mates
-# in at most N moves, and only the key does (each was checked with
-# stockfish: "go mate N" finds the mate with the key alone, and none
-# without it).
-MATE_PROBLEMS = [
-    ("8/1K6/2p2R2/8/7p/3pQ2p/8/k7 w - -", 2, "e3d2"),
-    ("3R4/p2N4/k7/5p2/K1P5/8/8/8 w - -", 2, "d8b8"),
-    ("k7/1p3B2/b7/K7/Q1p5/1Pp3p1/8/8 w - -", 2, "a5b6"),
-    ("8/8/8/5K1R/p7/P4Pk1/8/2R5 w - -", 2, "c1c2"),               # zugzwang
-    ("3K4/4R3/5p1p/2p4k/8/7P/3N2N1/8 w - -", 3, "e7g7"),
-    ("6k1/4Kp2/1R6/6P1/R7/8/8/8 w - -", 3, "e7f6"),
-    ("5K1k/4R1p1/4P3/8/7n/2P5/P7/6R1 w - -", 3, "g1h1"),
-    ("1k2N3/8/8/KP1p4/3P4/8/2Rp2p1/8 w - -", 3, "e8d6"),
-    ("3N4/8/P5P1/4K2P/k7/8/4B3/2B5 w - -", 4, "a6a7"),
-    ("8/8/3P4/4B1k1/4P1P1/8/7R/1K6 w - -", 4, "d6d7"),           # zugzwang
-    ("2K5/1Q4p1/1N6/8/8/8/8/1k6 w - -", 4, "b7g2"),
-]
+            engine.finish()
 
 
 class MateProblems(unittest.TestCase):
+    """The problems of tests/data/mates.epd: "go mate N" plays the key and
+    announces the mate in N; after the key, the side to move announces that
+    it is mated in N - 1."""
+
     def test_go_mate_finds_the_key_with_its_distance(self):
         for name in ("tarn", "tarn_lean"):
             engine = Uci(name)
-            for fen, n, key in MATE_PROBLEMS:
-                lines = engine.search("ucinewgame", f"position fen {fen} 0 1", f"go mate {n}")
-                self.assertEqual(lines[-1].split()[1], key, (name, fen))
-                last_score = info_lines(lines)[-1][2]
-                self.assertEqual(last_score, n * 100000, (name, fen))
-            engine.end()
+            for problem_id, fen, n, _, key in tarn_e2e.mate_problems():
+                with self.subTest(program=name, problem=problem_id):
+                    lines = engine.go("ucinewgame", f"position fen {fen} 0 1", f"go mate {n}")
+                    self.assertEqual(lines[-1].split()[1], key)
+                    self.assertEqual(info_lines(lines)[-1][2], n * 100000)
+                    lines = engine.go(f"position fen {fen} 0 1 moves {key}", f"go depth {2 * n}")
+                    self.assertEqual(info_lines(lines)[-1][2], -(n - 1) * 100000, lines[-3:])
+            engine.finish()
+
+
+ANALYSIS = re.compile(r"^(\d+) -?\d+ \d+ \d+ ([a-h][1-8][a-h][1-8]\S*)")
+
+
+def analysis_depth(x, first_line=None):
+    """Reads the analysis up to the end of the next iteration it prints in
+    full: (its depth, the first moves of its lines). first_line is the first
+    line of that iteration when it was read already."""
+    line = first_line or x.next_line()
+    lines = []
+    while True:
+        match = ANALYSIS.match(line or "")
+        if not match:
+            raise AssertionError(f"not an analysis line: {line!r}")
+        if lines and int(match.group(1)) != lines[0][0]:
+            return lines[0][0], [m for _, m in lines], line
+        lines.append((int(match.group(1)), match.group(2)))
+        line = x.next_line()
 
 
 class XboardAnalysis(unittest.TestCase):
-    def analysis_lines(self, x, seconds=1.5):
-        printed = x.lines_within(seconds)
-        return [l for l in printed if re.match(r"^\d+ -?\d+ \d+ \d+ ", l)]
-
     def test_features_offer_lines_and_exclusion(self):
         for name in PROGRAMS:
             x = Xboard2(name)
             self.assertIn(" exclude=1 ", x.features)
             self.assertIn(' option="MultiPV -spin 1 1 256" ', x.features)
             x.finish("quit")
-            x.close()
 
     def test_several_lines_and_excluded_moves(self):
         for name in PROGRAMS:
             x = Xboard2(name)
+            self.addCleanup(x.close)
             x.exchange("new", "force", "option MultiPV=2", "post")
             x.send("analyze")
-            lines = self.analysis_lines(x)
-            per_depth = {}
-            for line in lines:
-                per_depth.setdefault(int(line.split()[0]), []).append(line.split()[4])
-            complete = [d for d, firsts in per_depth.items() if len(firsts) >= 2]
-            self.assertTrue(complete, (name, lines[:4]))
-            for d in complete:
-                self.assertEqual(len(set(per_depth[d][:2])), 2, (name, d, per_depth[d]))
-            # Excluded moves are not searched until they are included again.
+            next_line = None
+            for depth in (1, 2, 3):
+                found, firsts, next_line = analysis_depth(x, next_line)
+                self.assertEqual(found, depth, name)
+                self.assertEqual(len(firsts), 2, (name, depth, firsts))
+                self.assertEqual(len(set(firsts)), 2, (name, depth, firsts))
+            # Excluded moves are not searched until they are included again:
+            # the analysis after the barrier has one line a depth, without them.
             x.send("exclude e2e4", "exclude d2d4", "option MultiPV=1")
-            x.lines_within(0.3)
-            lines = self.analysis_lines(x, 1.0)
-            self.assertTrue(lines, name)
-            self.assertFalse([l for l in lines if l.split()[4] in ("e2e4", "d2d4")], name)
+            x.exchange()
+            next_line = None
+            for _ in range(3):
+                _, firsts, next_line = analysis_depth(x, next_line)
+                self.assertEqual(len(firsts), 1, name)
+                self.assertNotIn(firsts[0], ("e2e4", "d2d4"), name)
             x.send("exit", "include all")
             x.exchange()
             x.finish("quit")
-            x.close()
 
     def test_exclude_all_waits_and_a_new_position_searches_all(self):
         x = Xboard2("tarn")
-        x.exchange("new", "force", "post")
+        self.addCleanup(x.close)
+        x.exchange("new", "force", "post", "option MultiPV=256")
         x.send("analyze", "exclude all")
-        x.lines_within(0.5)
-        self.assertEqual(self.analysis_lines(x, 0.5), [])
+        x.exchange()    # what the analysis printed before "exclude all" came
+        self.assertEqual(x.exchange(), [])
         x.send("include g1f3")
-        lines = self.analysis_lines(x, 0.8)
-        self.assertTrue(lines)
-        self.assertEqual({l.split()[4] for l in lines}, {"g1f3"})
-        x.send("e2e4")   # a new position: all its moves again
-        lines = self.analysis_lines(x, 0.8)
-        self.assertGreater(len({l.split()[4] for l in lines}), 0)
+        x.exchange()
+        next_line = None
+        for _ in range(3):
+            _, firsts, next_line = analysis_depth(x, next_line)
+            self.assertEqual(firsts, ["g1f3"])
+        # A new position: all its moves again, one line each.
+        x.send("e2e4")
+        x.exchange()
+        _, firsts, _ = analysis_depth(x)
+        referee = tarn_e2e.stockfish()
+        self.assertEqual(sorted(firsts), sorted(referee.legal_moves("position startpos moves e2e4")))
+        referee.finish()
         x.send("exit")
         x.exchange()
         x.finish("quit")
-        x.close()
 
     def test_unknown_moves_in_exclude_are_errors(self):
         x = Xboard2("tarn")
         printed = x.exchange("new", "force", "exclude e2e5", "include junk")
         self.assertEqual(printed, ["Error (illegal move): e2e5", "Error (illegal move): junk"])
         x.finish("quit")
-        x.close()
 
 
 class ConsoleLines(unittest.TestCase):
@@ -301,12 +282,18 @@ class ConsoleLines(unittest.TestCase):
                 self.assertIn("Computer's move: a1a8", out)
 
     def test_mate_finds_the_key_and_plays_nothing(self):
-        for name in ("tarn", "tarn_lean"):
-            out, rc = run(name, "sb 8/8/8/5K1R/p7/P4Pk1/8/2R5 w - -\nmate 2\nmate 1\nfen\nquit\n")
-            self.assertEqual(rc, 0)
-            self.assertRegex(out, r"\nMate in 2: c1c2 \S+ \S+\n", name)
-            self.assertIn("\nNo mate in 1 found.\n", out)
-            self.assertIn("8/8/8/5K1R/p7/P4Pk1/8/2R5 w - -", out.split("No mate in 1 found.")[1])
+        # The first problem of each distance up to three moves.
+        problems = {}
+        for problem in tarn_e2e.mate_problems():
+            if problem[2] <= 3:
+                problems.setdefault(problem[2], problem)
+        for problem_id, fen, n, _, key in problems.values():
+            for name in ("tarn", "tarn_lean"):
+                with self.subTest(program=name, problem=problem_id):
+                    out, _ = run(name, f"sb {fen}\nmate {n}\nmate {n - 1}\nfen\nquit\n")
+                    self.assertRegex(out, rf"\nMate in {n}: {key}( \S+){{{2 * n - 2}}}\n")
+                    self.assertIn(f"\nNo mate in {n - 1} found.\n", out)
+                    self.assertIn(fen, out.split(f"No mate in {n - 1} found.")[1])
 
     def test_multipv_needs_a_number(self):
         out, _ = run("tarn", "multipv x\nquit\n")

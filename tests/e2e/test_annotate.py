@@ -9,6 +9,7 @@ import tempfile
 import unittest
 
 import pgn_reader
+import tarn_e2e
 from tarn_e2e import PROGRAMS, require_tool, run_with_arguments
 
 # A miniature that ends in mate after a blunder, with a comment, a
@@ -129,18 +130,16 @@ class Annotate(unittest.TestCase):
         self.assertEqual(game["marks"].get(4), "??")
 
     def test_unreadable_input_and_unwritable_output(self):
-        _, err, rc = run_with_arguments("tarn", ["--annotate", "/nonexistent/games.pgn"])
-        self.assertEqual(rc, 1)
+        _, err, _ = run_with_arguments("tarn", ["--annotate", "/nonexistent/games.pgn"], status=1)
         self.assertIn("Cannot read /nonexistent/games.pgn: No such file or directory", err)
-        _, err, rc = run_with_arguments("tarn", ["--annotate", write(GAMES), "--out", "/nonexistent/out.pgn"])
-        self.assertEqual(rc, 1)
+        _, err, _ = run_with_arguments("tarn", ["--annotate", write(GAMES), "--out", "/nonexistent/out.pgn"],
+                                       status=1)
         self.assertIn("Cannot write /nonexistent/out.pgn", err)
         for arguments in (["--annotate", "x.pgn", "--threshold", "0"], ["--annotate"],
                           ["--annotate", "x.pgn", "--nodes", "-5"]):
             with self.subTest(arguments=arguments):
-                _, err, rc = run_with_arguments("tarn", arguments)
-                self.assertEqual(rc, 2)
+                run_with_arguments("tarn", arguments, status=2)
 
 
 if __name__ == "__main__":
-    unittest.main(argv=[__file__])
+    tarn_e2e.main()

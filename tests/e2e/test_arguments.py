@@ -34,8 +34,8 @@ class Arguments(unittest.TestCase):
     def test_unknown_option_is_refused_before_anything_runs(self):
         for name in PROGRAMS:
             for arguments in (["--hepl"], ["-x"], ["e2e4", "--verbose", "bye"]):
-                out, err, rc = run_with_arguments(name, arguments, script="bye\n")
-                self.assertEqual((rc, out), (2, ""), arguments)
+                out, err, _ = run_with_arguments(name, arguments, script="bye\n", status=2)
+                self.assertEqual(out, "", arguments)
                 option = next(a for a in arguments if a.startswith("-"))
                 self.assertEqual(err, f"{name}: unknown option '{option}'\n"
                                       f"Try '{name} --help' for more information.\n")

@@ -2,7 +2,6 @@
 with their times, then the node count of the last search, the best time and
 the speed figure; afterwards the start position is back."""
 import re
-import struct
 import unittest
 
 import tarn_e2e
@@ -15,13 +14,13 @@ ROW = re.compile(r"^([ *])([ \d]\d)  ([ \d]{8}\d)  (?:([ \d]{5}\d) )?([ \d-]{4}\
 CLOCK_NOTICE = ["", "Your compiler's ftime() function is apparently only accurate",
                 "to the second. Please change the get_ms() function in main",
                 "to make it more accurate.", ""]
-REFERENCE_SPEED = 243169.0
-
-
-def speed_line(nodes, best_ms):
-    speed = nodes / best_ms * 1000.0
-    single = struct.unpack("f", struct.pack("f", speed))[0]
-    return "Nodes per second: %d (Score: %.3f)" % (int(speed), single / REFERENCE_SPEED)
+# The score compares the speed with that of a reference machine.
+REFERENCE_SPEED = 243169
+SPEED = re.compile(r"^Nodes per second: (\d+) \(Score: (\d+\.\d{3})\)$")
+# Nodes of the three searches, pinned: the programs with tables keep them
+# from one search to the next.
+NODES = {"tarn": [360817, 3025, 1814], "tarn_knightmate": [52607, 1995, 1995],
+         "tarn_lean": [738760, 738760, 738760]}
 
 
 class Bench(unittest.TestCase):
@@ -46,7 +45,7 @@ class Bench(unittest.TestCase):
         out, rc = tarn_e2e.run(name, f"sb {BENCH_FEN}\nd\nbench\nd\nquit\n", timeout=1800)
         self.assertEqual(rc, 0)
         _, _, bench_diagram, bench, after, _ = out.split(tarn_e2e.PROMPT)
-        start_diagram = tarn_e2e.run(name, "d\n")[0].split(tarn_e2e.PROMPT)[1]
+        start_diagram = tarn_e2e.run(name, "d\nquit\n")[0].split(tarn_e2e.PROMPT)[1]
 
         self.assertTrue(bench.startswith(bench_diagram))
         self.assertIn("\n8  . r b . . r k .\n", bench_diagram)
@@ -59,7 +58,8 @@ class Bench(unittest.TestCase):
         if lean:  # nothing is kept between searches
             self.assertEqual([r.group(0) for r in runs[0]], [r.group(0) for r in runs[2]])
 
-        nodes = int(runs[2][-1].group(3))
+        self.assertEqual([int(rows[-1].group(3)) for rows in runs], NODES[name])
+        nodes = NODES[name][2]
         best = min(times)
         self.assertEqual(lines[:3], ["", f"Nodes: {nodes}", f"Best time: {best} ms"])
         lines = lines[3:]
@@ -68,7 +68,11 @@ class Bench(unittest.TestCase):
         elif best == 0:
             self.assertEqual(lines.pop(0), "(invalid)")
         else:
-            self.assertEqual(lines.pop(0), speed_line(nodes, best))
+            # The last search's nodes in the best time, and that speed as a
+            # multiple of the reference speed, each to its last digit.
+            speed, score = SPEED.match(lines.pop(0)).groups()
+            self.assertLessEqual(abs(int(speed) - nodes * 1000 / best), 1)
+            self.assertAlmostEqual(float(score), int(speed) / REFERENCE_SPEED, delta=0.0011)
         self.assertEqual(lines, ["Opening book missing.", ""])
         self.assertEqual(after, start_diagram)
 

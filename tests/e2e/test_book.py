@@ -15,14 +15,6 @@ BANNER_END = '"help" displays a list of commands.\n\n'
 ENGINE_MOVE = re.compile(r"Computer's move: (\S+)\n")
 
 
-def with_book(book_text):
-    """A fresh directory holding book.txt with the given text."""
-    directory = tempfile.mkdtemp(prefix="tarn-book-")
-    with open(os.path.join(directory, "book.txt"), "w") as f:
-        f.write(book_text)
-    return directory
-
-
 class BookTest(unittest.TestCase):
     def engine_move(self, output):
         """The engine's first move, and the text printed between the prompt
@@ -39,13 +31,12 @@ class BookTest(unittest.TestCase):
                 out, rc = tarn_e2e.run(name, "quit\n")
                 self.assertEqual(rc, 0)
                 self.assertTrue(out.endswith(BANNER_END + "Opening book missing.\n" + tarn_e2e.PROMPT), out)
-                out, rc = tarn_e2e.run(name, "quit\n", cwd=with_book("e2e4 \n"))
+                out, rc = tarn_e2e.run(name, "quit\n", cwd=tarn_e2e.book_folder("e2e4 \n"))
                 self.assertTrue(out.endswith(BANNER_END + tarn_e2e.PROMPT), out)
 
     def test_shipped_book_answers_the_first_move_at_once(self):
-        with open(os.path.join(tarn_e2e.SOURCE_DIR, "book.txt")) as f:
-            first_moves = {line.split()[0] for line in f if line.strip()}
-        out, rc = tarn_e2e.run("tarn", "on\nquit\n", cwd=tarn_e2e.SOURCE_DIR)
+        first_moves = tarn_e2e.shipped_book_first_moves()
+        out, rc = tarn_e2e.run("tarn", "on\nquit\n", cwd=tarn_e2e.book_folder())
         self.assertEqual(rc, 0)
         self.assertNotIn("Opening book missing.", out)
         move, thinking = self.engine_move(out)
@@ -53,7 +44,7 @@ class BookTest(unittest.TestCase):
         self.assertEqual(thinking, "")
 
     def test_every_program_plays_from_a_book_in_its_working_directory(self):
-        directory = with_book("e2e4 e7e5 g1f3 \n")
+        directory = tarn_e2e.book_folder("e2e4 e7e5 g1f3 \n")
         for name in tarn_e2e.PROGRAMS:
             with self.subTest(program=name):
                 out, rc = tarn_e2e.run(name, "on\nquit\n", cwd=directory)
@@ -61,7 +52,7 @@ class BookTest(unittest.TestCase):
                 self.assertEqual(self.engine_move(out), ("e2e4", ""))
 
     def test_book_answers_a_set_up_position_and_the_reply(self):
-        directory = with_book("d2d4 \ne2e4 e7e5 e1d2 \n")
+        directory = tarn_e2e.book_folder("d2d4 \ne2e4 e7e5 e1d2 \n")
         script = "sb 4k3/4p3/8/8/8/8/4P3/4K3 w - -\non\ne7e5\nquit\n"
         out, rc = tarn_e2e.run("tarn", script, cwd=directory)
         self.assertEqual(rc, 0)
@@ -78,14 +69,12 @@ class BookBesideTheProgram(unittest.TestCase):
     engine_move = BookTest.engine_move
 
     def play_first_move(self, executable, cwd):
-        proc = subprocess.run([executable], input="on\nquit\n", capture_output=True, text=True,
-                              cwd=cwd, timeout=120)
-        self.assertEqual(proc.returncode, 0)
+        proc = tarn_e2e.run_tool([executable], input="on\nquit\n", cwd=cwd, timeout=120)
         self.assertNotIn("Opening book missing.", proc.stdout)
         return self.engine_move(proc.stdout)
 
     def test_book_beside_the_program(self):
-        directory = with_book("d2d4 d7d5 \n")
+        directory = tarn_e2e.book_folder("d2d4 d7d5 \n")
         for name in tarn_e2e.PROGRAMS:
             with self.subTest(program=name):
                 copy = os.path.join(directory, name)
@@ -93,15 +82,14 @@ class BookBesideTheProgram(unittest.TestCase):
                 self.assertEqual(self.play_first_move(copy, tempfile.mkdtemp()), ("d2d4", ""))
         # The working directory's book still comes first.
         copy = os.path.join(directory, "tarn")
-        self.assertEqual(self.play_first_move(copy, with_book("c2c4 \n")), ("c2c4", ""))
+        self.assertEqual(self.play_first_move(copy, tarn_e2e.book_folder("c2c4 \n")), ("c2c4", ""))
 
     def test_installed_programs_find_the_installed_book(self):
         prefix = tempfile.mkdtemp(prefix="tarn-install-")
         subprocess.run(["cmake", "--install", tarn_e2e.BUILD_DIR, "--prefix", prefix],
                        check=True, capture_output=True, timeout=300)
         self.assertTrue(os.path.isfile(os.path.join(prefix, "share", "tarn", "book.txt")))
-        with open(os.path.join(tarn_e2e.SOURCE_DIR, "book.txt")) as f:
-            first_moves = {line.split()[0] for line in f if line.strip()}
+        first_moves = tarn_e2e.shipped_book_first_moves()
         for name in tarn_e2e.PROGRAMS:
             with self.subTest(program=name):
                 installed = os.path.join(prefix, "bin", name)

@@ -1,7 +1,6 @@
 """The book generator: algebraic notation resolved into book lines, lines it
 cannot convert reported, and the shipped book.txt being its output."""
 import os
-import subprocess
 import sys
 import tempfile
 import unittest
@@ -13,12 +12,12 @@ TABLES = [os.path.join(tarn_e2e.SOURCE_DIR, "tools", "openings", name + ".tsv")
           for name in "abcde"]
 
 
-def make_book(tables):
-    """Runs the generator; returns (book text, stdout, stderr, exit status)."""
+def make_book(tables, status=0):
+    """Runs the generator, which must end with the status; returns (book
+    text, stdout, stderr, exit status)."""
     directory = tempfile.mkdtemp(prefix="tarn-make-book-")
     output = os.path.join(directory, "book.txt")
-    proc = subprocess.run([tarn_e2e.program("make_book"), output] + tables,
-                          capture_output=True, text=True, timeout=300)
+    proc = tarn_e2e.run_tool([tarn_e2e.program("make_book"), output] + tables, status=status)
     text = None
     if os.path.exists(output):
         with open(output) as f:
@@ -91,8 +90,7 @@ class GeneratorTest(unittest.TestCase):
             ("", "no moves"),
         ]
         path = table(*[pgn for pgn, _ in cases] + ["1. e4"])
-        text, out, err, rc = make_book([path])
-        self.assertEqual(rc, 1)
+        text, out, err, rc = make_book([path], status=1)
         self.assertEqual(text, "e2e4 \n")
         self.assertIn("1 of %d lines converted" % (len(cases) + 1), out)
         reports = err.splitlines()
@@ -108,8 +106,7 @@ class GeneratorTest(unittest.TestCase):
         path = os.path.join(directory, "bad.tsv")
         with open(path, "w") as f:
             f.write("eco\tname\tmoves\nA00\tx\t1. e4\n")
-        _, _, err, rc = make_book([path, os.path.join(directory, "absent.tsv")])
-        self.assertEqual(rc, 2)
+        _, _, err, rc = make_book([path, os.path.join(directory, "absent.tsv")], status=2)
         self.assertIn('no column "pgn"', err)
         self.assertIn("absent.tsv: cannot read", err)
 

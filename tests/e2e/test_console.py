@@ -1,6 +1,6 @@
 """The console: banner, help, changes, positions, moves and errors."""
 import unittest
-from tarn_e2e import PROGRAMS, PROMPT, main, run
+from tarn_e2e import PROGRAMS, PROMPT, main, run, stockfish
 
 BANNERS = {
     "tarn": "\nTarn (TARN)\nVersion 1.1.02, released 2008-05-01\n\n\"help\" displays a list of commands.\n\n",
@@ -42,9 +42,9 @@ START_DIAGRAM = ("\n8  r n b q k b n r\n7  p p p p p p p p\n6  . . . . . . . .\n
 
 
 def replies(name, script):
-    """The text printed after each prompt, banner and book notice dropped."""
-    out, rc = run(name, script)
-    assert rc == 0, rc
+    """The text printed after each prompt, banner and book notice dropped.
+    The program ends with "quit" after the script, which prints nothing."""
+    out, _ = run(name, script + "quit\n")
     head = BANNERS[name] + NO_BOOK
     assert out.startswith(head), out[:200]
     return out[len(head):].split(PROMPT)[1:]
@@ -53,8 +53,7 @@ def replies(name, script):
 class Console(unittest.TestCase):
     def test_start_and_end_of_input(self):
         for name in PROGRAMS:
-            out, rc = run(name, "")
-            self.assertEqual(rc, 0)
+            out, _ = run(name, "", end_of_input=True)
             self.assertEqual(out, BANNERS[name] + NO_BOOK + PROMPT)
 
     def test_help_and_changes(self):
@@ -114,7 +113,12 @@ class Console(unittest.TestCase):
             r = replies(name, "perft 3\nfen\nperft 0\nperft x\n")
             lines = r[0].splitlines()
             self.assertEqual(lines[-1], "Nodes searched: " + ("6765" if name == "tarn_knightmate" else "8902"))
-            self.assertEqual(lines[0], "a2a3: 380" if name != "tarn_knightmate" else lines[0])
+            # Each root move's count as the reference engine of the variant counts it.
+            referee = stockfish(*(["setoption name UCI_Variant value knightmate"]
+                                  if name == "tarn_knightmate" else []))
+            self.assertEqual((sorted(lines[:-2]), lines[-1]), referee.perft("position startpos", 3))
+            self.assertEqual(lines[-2], "")
+            referee.finish()
             self.assertEqual(r[1], "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1\n")
             self.assertTrue(r[2].startswith("Usage: perft"))
             self.assertTrue(r[3].startswith("Usage: perft"))

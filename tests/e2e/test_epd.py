@@ -1,15 +1,14 @@
 """Test suites: EPD files of positions with the moves to find (bm), to avoid
 (am) or a mate to find (dm), run by `--epd FILE` and by the console's
-`epd FILE`; and the mate problems of tests/data/mates.epd, checked against
-stockfish."""
+`epd FILE`; and the mate problems of tests/data/mates.epd solved that way
+(test_mate_problem_keys.py checks them against stockfish)."""
 import os
 import re
-import subprocess
 import tempfile
 import unittest
 
-import pgn_reader
-from tarn_e2e import PROGRAMS, require_tool, run, run_with_arguments
+import tarn_e2e
+from tarn_e2e import PROGRAMS, run, run_with_arguments
 
 QUEEN = "3qk3/8/8/8/8/8/8/3RK3 w - -"   # the rook takes the queen: Rxd8+
 # Mate in one by the rook in every variant: Ra8#, and in knightmate Rh7# too.
@@ -92,7 +91,7 @@ class TestSuite(unittest.TestCase):
         self.assertLessEqual(nodes[0], 500 + 1024)  # the limit is checked every 1024 nodes
 
     def test_unreadable_file_and_usage_mistakes(self):
-        out, _, rc = run_with_arguments("tarn", ["--epd", "/nonexistent/suite.epd"])
+        out, _, rc = run_with_arguments("tarn", ["--epd", "/nonexistent/suite.epd"], status=1)
         self.assertEqual(rc, 1)
         self.assertIn("Cannot read /nonexistent/suite.epd: No such file or directory", out)
         path = write_suite([f"{QUEEN} bm Rxd8;"])
@@ -101,8 +100,7 @@ class TestSuite(unittest.TestCase):
                           ["--epd", path, "d"], ["--depth", "3"], ["--epd", path, "--annotate", path],
                           ["--epd", path, "--frobnicate"]):
             with self.subTest(arguments=arguments):
-                out, err, rc = run_with_arguments("tarn", arguments)
-                self.assertEqual(rc, 2)
+                out, err, _ = run_with_arguments("tarn", arguments, status=2)
                 self.assertEqual(out, "")
                 self.assertIn("Try 'tarn --help'", err)
 
@@ -117,7 +115,7 @@ class TestSuite(unittest.TestCase):
         path = write_suite([f'{QUEEN} bm Rxd8; id "q";', f'{MATE_IN_ONE} dm 1; id "m";'])
         for name in PROGRAMS:
             with self.subTest(program=name):
-                out, rc = run(name, f"e2e4\nsd 2\nepd {path}\nfen\nepd\nepd /nonexistent\nundo\nfen\n")
+                out, rc = run(name, f"e2e4\nsd 2\nepd {path}\nfen\nepd\nepd /nonexistent\nundo\nfen\nquit\n")
                 self.assertEqual(rc, 0)
                 self.assertIn("solved 2 of 2,", out)
                 self.assertIn("TARN> rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3", out)
@@ -127,103 +125,19 @@ class TestSuite(unittest.TestCase):
                 self.assertIn("TARN> rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -", out)
 
 
-# Deep enough for stockfish to see every mate in four of these small
-# positions (at 16 plies after the first move it missed some).
-VERIFY_DEPTH = 26
-
-
-def mate_problems():
-    path = os.path.join(os.path.dirname(__file__), "..", "data", "mates.epd")
-    problems = []
-    with open(path) as f:
-        for line in f:
-            if not line.strip() or line.startswith("#"):
-                continue
-            fields = line.split()
-            fen = " ".join(fields[:4])
-            mate = int(re.search(r"\bdm (\d+);", line).group(1))
-            key = re.search(r"\bbm (\S+);", line).group(1)
-            problem_id = re.search(r'\bid "([^"]+)";', line).group(1)
-            problems.append((problem_id, fen, mate, key))
-    return path, problems
-
-
-class Stockfish:
-    """stockfish over UCI: the mates it finds after each move of a position."""
-
-    def __init__(self):
-        self.proc = subprocess.Popen([require_tool("stockfish")], stdin=subprocess.PIPE,
-                                     stdout=subprocess.PIPE, text=True, bufsize=1)
-        self.send("uci")
-        self.until("uciok")
-
-    def send(self, line):
-        self.proc.stdin.write(line + "\n")
-        self.proc.stdin.flush()
-
-    def until(self, word):
-        lines = []
-        while True:
-            line = self.proc.stdout.readline()
-            if not line:
-                raise AssertionError("stockfish ended")
-            lines.append(line.strip())
-            if line.startswith(word):
-                return lines
-
-    def legal_moves(self, fen):
-        self.send(f"position fen {fen}")
-        self.send("go perft 1")
-        return [line.split(":")[0] for line in self.until("Nodes searched") if re.match(r"^[a-h][1-8][a-h][1-8][nbrq]?:", line)]
-
-    def mate_among(self, fen, moves, mate):
-        """Whether one of the moves mates in at most mate moves: a mate
-        search restricted to them, deep enough to find such a mate."""
-        self.send("ucinewgame")
-        self.send(f"position fen {fen}")
-        self.send(f"go depth {VERIFY_DEPTH} mate {mate} searchmoves {' '.join(moves)}")
-        score = None
-        for line in self.until("bestmove"):
-            match = re.search(r" score (cp|mate) (-?\d+)", line)
-            if match and "bound" not in line:
-                score = match.groups()
-        return score is not None and score[0] == "mate" and 0 < int(score[1]) <= mate
-
-    def close(self):
-        self.send("quit")
-        self.proc.wait(timeout=30)
-
-
 class MateProblems(unittest.TestCase):
-    def test_each_key_is_the_only_move_that_mates_in_time(self):
-        _, problems = mate_problems()
-        self.assertGreaterEqual(len(problems), 10)
-        self.assertTrue(any(mate == 2 for _, _, mate, _ in problems))
-        self.assertTrue(any(mate >= 3 for _, _, mate, _ in problems))
-        stockfish = Stockfish()
-        try:
-            for problem_id, fen, mate, key in problems:
-                with self.subTest(problem=problem_id):
-                    position = pgn_reader.Position(fen, False)
-                    key_move = pgn_reader.coordinate(position.find_san(key))
-                    others = [m for m in stockfish.legal_moves(fen) if m != key_move]
-                    self.assertTrue(stockfish.mate_among(fen, [key_move], mate))
-                    self.assertFalse(stockfish.mate_among(fen, others, mate))
-        finally:
-            stockfish.close()
-
     def test_the_orthodox_programs_solve_them(self):
-        path, problems = mate_problems()
+        path, problems = tarn_e2e.MATE_PROBLEMS_FILE, tarn_e2e.mate_problems()
         for name in ("tarn", "tarn_lean"):
             with self.subTest(program=name):
                 out, _, rc = run_with_arguments(name, ["--epd", path, "--depth", "8"], timeout=600)
                 self.assertEqual(rc, 0)
                 found = results(out)
                 self.assertEqual(len(found), len(problems))
-                for problem_id, _, mate, key in problems:
+                for problem_id, _, mate, _, _ in problems:
                     move, verdict, _, score = found[problem_id]
                     self.assertEqual((verdict, score), ("solved", f"M{mate}"), f"{problem_id}: {move}")
 
 
 if __name__ == "__main__":
-    unittest.main(argv=[__file__])
+    tarn_e2e.main()

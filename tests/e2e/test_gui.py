@@ -35,9 +35,11 @@ def play_match(engine_args, extra_args, workdir):
             "-debug", "-nameOfDebugFile", log] + engine_args + extra_args
     # A home of its own keeps xboard's and polyglot's settings files out of
     # the user's.
-    env = dict(os.environ, HOME=workdir)
+    # The engine's sanitizer reports go to files there.
+    env = tarn_e2e.sanitizer_log_environment(workdir, dict(os.environ, HOME=workdir))
     subprocess.run(argv, cwd=workdir, env=env, stdout=subprocess.DEVNULL,
                    stderr=subprocess.DEVNULL, timeout=GAME_TIMEOUT)
+    tarn_e2e.check_sanitizer_logs(workdir)
     with open(pgn) as f, open(log, errors="replace") as g:
         return f.read(), g.read()
 
@@ -87,8 +89,10 @@ class GuiGames(unittest.TestCase):
         argv = ["timeout", "10", "xvfb-run", "-a", "xboard", "-fcp", program("tarn"), "-fd", workdir,
                 "-mode", "Analysis", "-firstOptions", "MultiPV=2", "-popupExitMessage", "false",
                 "-debug", "-nameOfDebugFile", log]
-        subprocess.run(argv, cwd=workdir, env=dict(os.environ, HOME=workdir),
+        subprocess.run(argv, cwd=workdir,
+                       env=tarn_e2e.sanitizer_log_environment(workdir, dict(os.environ, HOME=workdir)),
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=GAME_TIMEOUT)
+        tarn_e2e.check_sanitizer_logs(workdir)
         with open(log, errors="replace") as f:
             text = f.read()
         self.assertIn(">first : option MultiPV=2", text)
@@ -113,8 +117,7 @@ class GuiGames(unittest.TestCase):
         with open(pgn, "w") as f:
             f.write('[Event "x"]\n\n1. a3 *\n')
         book = os.path.join(workdir, "a3 book.bin")
-        subprocess.run([program("make_book"), "--polyglot", "--plies", "1", book, pgn],
-                       check=True, stdout=subprocess.DEVNULL, timeout=60)
+        tarn_e2e.run_tool([program("make_book"), "--polyglot", "--plies", "1", book, pgn])
         # Over XBoard protocol 2, and over UCI through polyglot's adapter.
         for engine_args in ([], ["-fUCI"]):
             with self.subTest(engine=engine_args):

@@ -28,9 +28,8 @@ RESULT_LINE = re.compile(r"^(1-0|0-1|1/2-1/2) \{[^}]*\}$", re.M)
 
 
 def console(name, script):
-    out, rc = run(name, script)
-    assert rc == 0, rc
-    return out
+    """What a program printed for the script, after which "quit" ends it."""
+    return run(name, script + "quit\n")[0]
 
 
 def pgn_of(out):

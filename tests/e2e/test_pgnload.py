@@ -67,7 +67,7 @@ def pgn_of(out):
 class PgnLoad(unittest.TestCase):
     def test_main_line_becomes_the_game_history(self):
         path = write(GAMES)
-        out, rc = run("tarn", f"pgnload {path}\nfen\npgn\nundo\nundo\nfen\n")
+        out, rc = run("tarn", f"pgnload {path}\nfen\npgn\nundo\nundo\nfen\nquit\n")
         self.assertEqual(rc, 0)
         self.assertIn(f"Loaded game 1 of {path} (Alpha - Beta): {len(GAME_1)} plies", out)
         _, moves, _, final = pgn_reader.read_game(pgn_of(out))
@@ -80,7 +80,7 @@ class PgnLoad(unittest.TestCase):
         path = write(GAMES)
         for name in ("tarn", "tarn_lean"):
             with self.subTest(program=name):
-                out, rc = run(name, f"pgnload {path} 2\npgnload {path}  3 \nfen\nsd 2\non\n")
+                out, rc = run(name, f"pgnload {path} 2\npgnload {path}  3 \nfen\nsd 2\non\nquit\n")
                 self.assertEqual(rc, 0)
                 # The loaded mate is announced as a typed one would be.
                 self.assertIn("plies\n0-1 {Black mates}\n", out)
@@ -102,7 +102,7 @@ class PgnLoad(unittest.TestCase):
         ]
         for argument, message in cases:
             with self.subTest(argument=argument):
-                out, rc = run("tarn", f"d2d4\npgnload {argument}\nfen\nundo\nfen\n")
+                out, rc = run("tarn", f"d2d4\npgnload {argument}\nfen\nundo\nfen\nquit\n")
                 self.assertEqual(rc, 0)
                 self.assertIn(message, out)
                 self.assertEqual(fens(out), ["rnbqkbnr/pppppppp/8/8/3P4/8/PPP1PPPP/RNBQKBNR b KQkq d3",
@@ -114,7 +114,7 @@ class PgnLoad(unittest.TestCase):
             with self.subTest(program=name):
                 path = os.path.join(tempfile.mkdtemp(prefix="tarn-pgnload-"), "game.pgn")
                 out, rc = run(name, f"sd 2\nsb r3k2r/1P6/8/8/8/8/1p6/R3K2R w KQkq -\nb7a8N\non\n"
-                                    f"off\nfen\npgn {path}\nnew\npgnload {path}\nfen\n")
+                                    f"off\nfen\npgn {path}\nnew\npgnload {path}\nfen\nquit\n")
                 self.assertEqual(rc, 0)
                 self.assertIn("Loaded game 1", out)
                 before, after = fens(out)[-2:]
@@ -124,7 +124,7 @@ class PgnLoad(unittest.TestCase):
 
     def test_knightmate_refuses_orthodox_moves(self):
         path = write(GAMES)
-        out, rc = run("tarn_knightmate", f"pgnload {path}\nfen\n")
+        out, rc = run("tarn_knightmate", f"pgnload {path}\nfen\nquit\n")
         self.assertEqual(rc, 0)
         self.assertIn("move 2. Nf3 (line 7) is no legal move", out)
         self.assertEqual(fens(out), [START])

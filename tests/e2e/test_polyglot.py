@@ -60,11 +60,13 @@ def listings(output):
     return found
 
 
-def make_polyglot(*arguments):
+def make_polyglot(*arguments, status=0):
+    """make_book's Polyglot book of the games file (the last argument); it
+    must end with the status. Returns the book's path and the run."""
     directory = tempfile.mkdtemp(prefix="tarn-polyglot-")
     output = os.path.join(directory, "made.bin")
-    proc = subprocess.run([tarn_e2e.program("make_book"), "--polyglot", *arguments[:-1], output,
-                           arguments[-1]], capture_output=True, text=True, timeout=300)
+    proc = tarn_e2e.run_tool([tarn_e2e.program("make_book"), "--polyglot", *arguments[:-1], output,
+                              arguments[-1]], status=status)
     return output, proc
 
 
@@ -90,7 +92,7 @@ class AgainstTheGnuchessBook(unittest.TestCase):
             script = f"book {book}\n"
             for moves, _ in PUBLISHED:
                 script += "new\n" + "".join(m + "\n" for m in moves.split()) + "book\n"
-            got = listings(run(name, script)[0])
+            got = listings(run(name, script + "quit\n")[0])
             self.assertEqual(len(got), len(PUBLISHED))
             for (moves, key), listed in zip(PUBLISHED, got):
                 with self.subTest(program=name, moves=moves):
@@ -134,7 +136,7 @@ class AgainstTheGnuchessBook(unittest.TestCase):
                         script += "book\n"
                         expected.append((san, percent))
                     script += san + "\n"
-            got = listings(run("tarn", script, timeout=600)[0])
+            got = listings(run("tarn", script + "quit\n", timeout=600)[0])
             self.assertEqual(len(got), len(expected))
             for (san, percent), listed in zip(expected, got):
                 with self.subTest(color=color, move=san):
@@ -177,23 +179,36 @@ class DamagedFiles(unittest.TestCase):
         rng = random.Random(7)
 
         def garble(data):
+            # Two entries in three get a random move; the third keeps its own.
             for at in range(8, len(data), 16):
-                data[at:at + 2] = rng.getrandbits(16).to_bytes(2, "big")
+                if at // 16 % 3:
+                    data[at:at + 2] = rng.getrandbits(16).to_bytes(2, "big")
             return data
         path = self.damaged(garble)
         moves = "e2e4 c7c5 g1f3 d7d6 d2d4 c5d4 f3d4 g8f6 b1c3 a7a6".split()
-        # Each position of a well-known line, with whatever the book offers.
+        # Each position of a well-known line, with whatever the book offers,
+        # then the engine's move from the start position.
         script = f"book {path}\n" + "".join(f"book\n{m}\n" for m in moves)
-        out, rc = run("tarn", script + "new\nsd 1\non\n")
-        self.assertEqual(rc, 0)
+        out, _ = run("tarn", script + "new\nsd 1\non\nquit\n")
         self.assertNotIn("Illegal move.", out)
+        offered = listings(out)
+        self.assertEqual(len(offered), len(moves))
+        self.assertTrue([listed for listed in offered if listed], "the book offers no move at all")
+        referee = tarn_e2e.stockfish()
+        for ply, listed in enumerate(offered):
+            legal = referee.legal_moves("position startpos moves " + " ".join(moves[:ply]))
+            for move, _, _, _ in listed or []:
+                self.assertIn(move, legal, moves[:ply])
+        self.assertIn(re.search(r"Computer's move: (\S+)", out).group(1),
+                      referee.legal_moves("position startpos"))
+        referee.finish()
 
 
 class Sessions(unittest.TestCase):
     def test_console_chooses_and_plays_from_a_polyglot_book(self):
         book = one_move_book("a3")
         for name in ORTHODOX:
-            out, rc = run(name, f"book  {book} \nbook\nsd 3\non\n")
+            out, rc = run(name, f"book  {book} \nbook\nsd 3\non\nquit\n")
             self.assertEqual(rc, 0)
             answers = [a.strip() for a in out.split(PROMPT)]
             self.assertEqual(answers[1], f"Opening book: {book}")
@@ -206,12 +221,12 @@ class Sessions(unittest.TestCase):
         path = os.path.join(directory, "lines.txt")
         with open(path, "w") as f:
             f.write("d2d4 d7d5 \nd2d4 g8f6 \ne2e4 \n")
-        out, _ = run("tarn", f"book {path}\nbook\non\n")
+        out, _ = run("tarn", f"book {path}\nbook\non\nquit\n")
         self.assertIn("d2d4   d4            2  66.7%\ne2e4   e4            1  33.3%", out)
         self.assertRegex(out, r"Computer's move: (d2d4|e2e4)\n")
 
     def test_knightmate_program_refuses_polyglot_books(self):
-        out, _ = run("tarn_knightmate", f"book {gnuchess_book()}\nbook\n")
+        out, _ = run("tarn_knightmate", f"book {gnuchess_book()}\nbook\nquit\n")
         answers = [a.strip() for a in out.split(PROMPT)]
         self.assertEqual(answers[1], f"No Polyglot book for this variant: {GNUCHESS_BOOK}")
         self.assertEqual(answers[2], "No opening book.")
@@ -220,32 +235,22 @@ class Sessions(unittest.TestCase):
         book = one_move_book("h3")
         for name in ORTHODOX:
             with self.subTest(program=name):
-                engine = tarn_e2e.Process([tarn_e2e.program(name)])
+                engine = tarn_e2e.Uci(name)
                 self.addCleanup(engine.close)
-                engine.send("uci")
-                options = []
-                while (line := engine.next_line()) != "uciok":
-                    options.append(line)
-                self.assertIn("option name BookFile type string default <empty>", options)
-                engine.send(f"setoption name BookFile value {book}", "position startpos",
-                            "go depth 4")
-                self.assertEqual(engine.next_line(), "bestmove h2h3")
+                self.assertIn("option name BookFile type string default <empty>", engine.identification)
+                self.assertEqual(engine.go(f"setoption name BookFile value {book}", "position startpos",
+                                           "go depth 4"), ["bestmove h2h3"])
                 # OwnBook false searches; a bad file is told, and the engine plays on.
-                engine.send("setoption name OwnBook value false", "go depth 2")
-                self.assertTrue(engine.next_line().startswith("info depth"))
-                while not engine.next_line().startswith("bestmove"):
-                    pass
-                engine.send("setoption name OwnBook value true",
-                            "setoption name BookFile value /nonexistent/x.bin", "go depth 2")
-                self.assertEqual(engine.next_line(),
-                                 "info string Opening book missing: /nonexistent/x.bin")
-                self.assertTrue(engine.next_line().startswith("info depth"))
-                while not engine.next_line().startswith("bestmove"):
-                    pass
+                lines = engine.go("setoption name OwnBook value false", "go depth 2")
+                self.assertTrue(lines[0].startswith("info depth"), lines)
+                lines = engine.go("setoption name OwnBook value true",
+                                  "setoption name BookFile value /nonexistent/x.bin", "go depth 2")
+                self.assertEqual(lines[0], "info string Opening book missing: /nonexistent/x.bin")
+                self.assertTrue(lines[1].startswith("info depth"), lines)
                 # The empty value is the text book again.
-                engine.send("setoption name BookFile value", "isready")
-                self.assertEqual(engine.next_line(), "info string Opening book missing.")
-                self.assertEqual(engine.next_line(), "readyok")
+                self.assertEqual(engine.sync("setoption name BookFile value"),
+                                 ["info string Opening book missing."])
+                engine.finish()
 
     def test_xboard_book_file_option(self):
         book = one_move_book("Nc3")
@@ -282,7 +287,7 @@ class MakeBook(unittest.TestCase):
     def test_book_is_read_back_from_a_set_up_position(self):
         book, proc = make_polyglot(SET_UP_GAME)
         self.assertEqual(proc.returncode, 0, proc.stderr)
-        out, _ = run("tarn", f"book {book}\nsb 8/P6k/8/8/8/8/6p1/K7 w - - 0 1\nbook\na7a8Q\nbook\n")
+        out, _ = run("tarn", f"book {book}\nsb 8/P6k/8/8/8/8/6p1/K7 w - - 0 1\nbook\na7a8Q\nbook\nquit\n")
         got = listings(out)
         self.assertEqual([[(m, w) for m, _, w, _ in l] for l in got],
                          [[("a7a8q", 1)], [("g2g1n", 1)]])
@@ -292,8 +297,7 @@ class MakeBook(unittest.TestCase):
         pgn = os.path.join(directory, "bad.pgn")
         with open(pgn, "w") as f:
             f.write("1. e4 e5 2. Ke3 Nc6 *\n\n1. d4 *\n")
-        book, proc = make_polyglot(pgn)
-        self.assertEqual(proc.returncode, 1)
+        book, proc = make_polyglot(pgn, status=1)
         self.assertIn('game 1: move "Ke3" cannot be played', proc.stderr)
         self.assertEqual(sorted(code_text(m) for _, m, _ in read_entries(book)),
                          ["d2d4", "e2e4", "e7e5"])

@@ -26,9 +26,9 @@ class Row:
 
 
 def console(name, script):
-    """Runs a program; returns its output after the banner, split at the prompts."""
-    out, rc = run(name, script)
-    assert rc == 0, rc
+    """Runs a program, then "quit"; returns its output after the banner,
+    split at the prompts."""
+    out, _ = run(name, script + "quit\n")
     return out.split(PROMPT)[1:]
 
 
@@ -44,25 +44,37 @@ def thinking(name, text):
     return rows, other
 
 
-def stats_block(name, nodes=0, quiesce=0, hopeless=0, delta=0, evals=0, lazy=0, tries=0, cuts=0,
-                hash_tries=0, hash_cuts=0):
-    rule = "-" * 42 + "\n"
+def stats_block(name, numbers):
+    """The "stats" report laid out with the given numbers, in the order it
+    prints them (the lean program has no hopeless count and no hash lines)."""
     lean = name == "tarn_lean"
-    text = rule + f"Total nodes : {nodes}\nQuiesc nodes: {quiesce}\n"
-    text += f"Quiesc ratio: {quiesce * 100 // (nodes + 1)}\n"
-    text += "Hopeless quiesc nodes: \n" if lean else f"Hopeless quiesc nodes: {hopeless}\n"
-    text += f"Delta cutoffs: {delta}\n\n"
-    text += f"Total evals : {evals}\nLazy evals  : {lazy}\nLazy eval ratio: {lazy * 100 // (evals + 1)}\n\n"
-    text += f"Null move tries : {tries}\nNull move cuts  : {cuts}\n"
-    text += f"Success percentage: {cuts * 100 // (tries + 1)}\n"
+    labels = ["Total nodes : ", "Quiesc nodes: ", "Quiesc ratio: ", "Hopeless quiesc nodes: ",
+              "Delta cutoffs: ", "", "Total evals : ", "Lazy evals  : ", "Lazy eval ratio: ", "",
+              "Null move tries : ", "Null move cuts  : ", "Success percentage: "]
     if not lean:
-        text += f"\nHash tries : {hash_tries}\nHash cuts  : {hash_cuts}\n"
-        text += f"Success percentage: {hash_cuts * 100 // (hash_tries + 1)}\n"
-    return text + rule
+        labels += ["", "Hash tries : ", "Hash cuts  : ", "Success percentage: "]
+    values = iter(numbers)
+    lines = []
+    for label in labels:
+        if not label:
+            lines.append("")
+        elif lean and label.startswith("Hopeless"):
+            lines.append(label)
+        else:
+            lines.append(f"{label}{next(values)}")
+    rule = "-" * 42 + "\n"
+    return rule + "\n".join(lines) + "\n" + rule
 
 
-def numbers(text):
-    return [int(n) for n in re.findall(r": (\d+)\n", text)]
+# The "stats" report after "sd 4" and "on" in the start position of a fresh
+# process, pinned: nodes, quiescence nodes and their share in percent,
+# hopeless quiescence nodes, delta cutoffs, evaluations, lazy ones and
+# their share, null-move tries, cuts and share, hash tries, cuts and share.
+STATS_AFTER_DEPTH_4 = {
+    "tarn": [2202, 1712, 77, 0, 33, 2127, 443, 20, 12, 6, 46, 18, 18, 94],
+    "tarn_knightmate": [1897, 1448, 76, 0, 35, 1466, 392, 26, 14, 4, 26, 15, 15, 93],
+    "tarn_lean": [2324, 1830, 78, 11, 1850, 316, 17, 12, 6, 46],
+}
 
 
 MATE_IN_TWO = "k7/8/2K5/8/8/8/8/7R w - -"
@@ -104,20 +116,11 @@ class EngineMoves(unittest.TestCase):
     def test_stats(self):
         for name in PROGRAMS:
             replies = console(name, "stats\nsd 4\non\nstats\n")
-            self.assertEqual(replies[0], stats_block(name), name)
+            zeros = [0] * len(STATS_AFTER_DEPTH_4[name])
+            self.assertEqual(replies[0], stats_block(name, zeros), name)
             rows, _ = thinking(name, replies[2])
-            after = replies[3]
-            values = numbers(after)
-            nodes, quiesce = values[0], values[1]
-            self.assertEqual(nodes, rows[-1].nodes, name)
-            if name == "tarn_lean":
-                delta, evals, lazy, _, tries, cuts, _ = values[3:]
-                self.assertEqual(after, stats_block(name, nodes, quiesce, 0, delta, evals, lazy, tries,
-                                                    cuts), name)
-            else:
-                hopeless, delta, evals, lazy, _, tries, cuts, _, h_tries, h_cuts, _ = values[3:]
-                self.assertEqual(after, stats_block(name, nodes, quiesce, hopeless, delta, evals, lazy,
-                                                    tries, cuts, h_tries, h_cuts), name)
+            self.assertEqual(rows[-1].nodes, STATS_AFTER_DEPTH_4[name][0], name)
+            self.assertEqual(replies[3], stats_block(name, STATS_AFTER_DEPTH_4[name]), name)
 
     def test_mate_is_found_and_played(self):
         for name in PROGRAMS:

@@ -1,49 +1,11 @@
 """UCI mode: a scripted session per program, and games against a real UCI
 engine that referees every move."""
-import os
-import queue
 import random
 import re
-import subprocess
-import tempfile
-import time
 import unittest
 
 import tarn_e2e
-from tarn_e2e import PROGRAMS, main, program, run
-
-
-class Engine(tarn_e2e.Process):
-    """A program in UCI mode, read line by line in the background."""
-
-    def until(self, predicate, timeout=30.0):
-        """Lines up to and including the first one that satisfies predicate."""
-        seen = []
-        deadline = time.monotonic() + timeout
-        while True:
-            line = self.lines.get(timeout=max(0.01, deadline - time.monotonic()))
-            if line is None:
-                raise EOFError("program ended; saw: %r" % seen[-5:])
-            seen.append(line)
-            if predicate(line):
-                return seen
-
-    def close(self):
-        try:
-            self.send("quit")
-        except (BrokenPipeError, OSError):
-            pass
-        rc = self.proc.wait(timeout=10)
-        self.proc.stdin.close()
-        self.proc.stdout.close()
-        return rc
-
-
-def tarn(name):
-    engine = Engine([program(name)])
-    engine.send("uci")
-    engine.until(lambda l: l == "uciok")
-    return engine
+from tarn_e2e import PROGRAMS, Uci, main, run
 
 
 class Session(unittest.TestCase):
@@ -73,31 +35,42 @@ class Session(unittest.TestCase):
 
     def test_end_of_input_ends_with_status_zero(self):
         for name in PROGRAMS:
-            _, rc = run(name, "uci\nposition startpos\ngo depth 2\n")
-            self.assertEqual(rc, 0)
+            run(name, "uci\nposition startpos\ngo depth 2\n", end_of_input=True)
 
     def test_fixed_depth_and_perft(self):
         for name in PROGRAMS:
-            engine = tarn(name)
-            engine.send("position startpos")
-            engine.send("go depth 4")
-            out = engine.until(lambda l: l.startswith("bestmove"))
+            engine = Uci(name)
+            out = engine.go("position startpos", "go depth 4")
             infos = [l for l in out if l.startswith("info depth")]
             self.assertEqual(int(infos[-1].split()[2]), 4)
             self.assertRegex(infos[-1], r"^info depth 4 score (cp -?\d+|mate -?\d+) nodes \d+ time \d+ "
                                         r"nps \d+ pv( [a-h][1-8][a-h][1-8][nbrq]?)+$")
             engine.send("go perft 3")
             total = "6765" if name == "tarn_knightmate" else "8902"
-            engine.until(lambda l: l == f"Nodes searched: {total}")
-            self.assertEqual(engine.close(), 0)
+            self.assertEqual(engine.until("Nodes searched")[-1], f"Nodes searched: {total}")
+            engine.finish()
+
+    # (FEN, search, the last score, the move): the side to move mates, or is
+    # mated, in so many moves; the mated side's score is negative.
+    MATES = [
+        ("6k1/5ppp/8/8/8/8/8/R5K1 w - -", "go depth 3", "mate 1", "a1a8"),
+        ("7k/8/6K1/8/8/8/8/R7 b - -", "go depth 4", "mate -1", "h8g8"),
+        ("3K4/6R1/5p1p/2p4k/8/7P/3N2N1/8 b - -", "go depth 6", "mate -2", None),
+        ("8/8/8/5K1R/p7/P4Pk1/8/2R5 w - -", "go depth 6", "mate 2", "c1c2"),
+    ]
 
     def test_mate_scores_in_moves(self):
-        out, _ = run("tarn", "uci\nposition fen 6k1/5ppp/8/8/8/8/8/R5K1 w - -\ngo depth 3\nquit\n")
-        self.assertIn("score mate 1 ", out)
-        self.assertIn("bestmove a1a8", out)
-        out, _ = run("tarn", "uci\nposition fen 6k1/5ppp/8/8/8/8/r7/6K1 b - -\n"
-                             "go depth 3\nposition fen 6k1/5ppp/8/8/8/8/r4PPP/6K1 w - -\ngo depth 2\nquit\n")
-        self.assertIn("bestmove", out)
+        for name in ("tarn", "tarn_lean"):
+            engine = Uci(name)
+            for fen, command, score, move in self.MATES:
+                with self.subTest(program=name, fen=fen):
+                    lines = engine.go(f"position fen {fen}", command)
+                    scores = [re.search(r" score (\S+ \S+) ", l).group(1) for l in lines
+                              if l.startswith("info depth")]
+                    self.assertEqual(scores[-1], score, lines[-3:])
+                    if move:
+                        self.assertEqual(lines[-1].split()[1], move)
+            engine.finish()
 
     def test_position_moves_stop_at_an_illegal_move(self):
         # e2e5 is illegal: the moves after it are not played, so Black is not to move.
@@ -105,74 +78,51 @@ class Session(unittest.TestCase):
         self.assertIn("Nodes searched: 29", out)  # white to move after 1.e4 e5
 
     def test_special_moves_agree_with_a_reference(self):
-        tarn_e2e.require_tool("stockfish")
         moves = ("e2e4 a7a6 e4e5 d7d5 e5d6 c7c5 d6d7 e8e7 g1f3 g8f6 f1e2 b8c6 e1g1 h7h6 d7c8n")
-        script = f"position startpos moves {moves}\ngo perft 2\n"
-        ours, _ = run("tarn", "uci\n" + script + "quit\n")
-        ref = subprocess.run(["stockfish"], input=script + "quit\n", capture_output=True, text=True,
-                             timeout=60).stdout
-        total = lambda text: [l for l in text.splitlines() if l.startswith("Nodes searched")]
-        self.assertEqual(total(ours), total(ref))
-        self.assertEqual(sorted(l for l in ours.splitlines() if ": " in l and l[0] in "abcdefgh"),
-                         sorted(l for l in ref.splitlines() if ": " in l and l[0] in "abcdefgh"))
+        referee = tarn_e2e.stockfish()
+        engine = Uci("tarn")
+        position = f"position startpos moves {moves}"
+        for depth in (1, 2):
+            self.assertEqual(engine.perft(position, depth), referee.perft(position, depth), depth)
+        engine.finish()
+        referee.finish()
 
     def test_isready_and_stop_during_infinite_search(self):
         for name in PROGRAMS:
-            engine = tarn(name)
-            engine.send("position startpos")
-            engine.send("go infinite")
-            time.sleep(0.3)
-            engine.send("isready")
-            engine.until(lambda l: l == "readyok", timeout=5)
+            engine = Uci(name)
+            engine.send("position startpos", "go infinite")
+            engine.until("info depth 2 ")   # the search runs
+            self.assertFalse([l for l in engine.sync() if l.startswith("bestmove")])
             engine.send("stop")
-            seen = engine.until(lambda l: l.startswith("bestmove"), timeout=5)
+            seen = engine.until("bestmove")
             self.assertRegex(seen[-1], r"^bestmove [a-h][1-8][a-h][1-8]( ponder [a-h][1-8][a-h][1-8])?$")
-            self.assertEqual(engine.close(), 0)
+            engine.finish()
 
     def test_limits_end_the_search(self):
         # The budget arithmetic is unit-tested (test_timecontrol.cpp); here
         # each kind of limit ends a search with a move.
-        engine = tarn("tarn")
+        engine = Uci("tarn")
         engine.send("setoption name OwnBook value false")
         for command in ("go movetime 200", "go wtime 1000 btime 1000", "go nodes 5000"):
-            engine.send("position startpos moves e2e4")
-            engine.send(command)
-            seen = engine.until(lambda l: l.startswith("bestmove"), timeout=30)
+            seen = engine.go("position startpos moves e2e4", command)
             self.assertRegex(seen[-1], BESTMOVE, command)
-        self.assertEqual(engine.close(), 0)
+        engine.finish()
 
 
 FINAL_INFO = re.compile(r"^info nodes \d+ time \d+ nps \d+$")
 BESTMOVE = re.compile(r"^bestmove [a-h][1-8][a-h][1-8][nbrq]?( ponder [a-h][1-8][a-h][1-8][nbrq]?)?$")
 
 
-def book_dir():
-    directory = tempfile.mkdtemp(prefix="tarn-uci-book-")
-    with open(os.path.join(directory, "book.txt"), "w") as f:
-        f.write("e2e4 e7e5 g1f3 b8c6 \nd2d4 d7d5 \n")
-    return directory
+def thinks_to(engine, depth):
+    """Waits until the search has finished the iteration of that depth;
+    returns the lines printed meanwhile, which hold no "bestmove"."""
+    lines = engine.until(f"info depth {depth} ")
+    assert not [l for l in lines if l.startswith("bestmove")], lines
+    return lines
 
 
-def tarn_in(name, cwd):
-    engine = Engine([program(name)], cwd=cwd)
-    engine.send("uci")
-    engine.until(lambda l: l == "uciok")
-    return engine
-
-
-def quiet(engine, seconds):
-    """The lines printed within the given time; the program must not end."""
-    seen = []
-    deadline = time.monotonic() + seconds
-    while (left := deadline - time.monotonic()) > 0:
-        try:
-            line = engine.lines.get(timeout=left)
-        except queue.Empty:
-            break
-        if line is None:
-            raise EOFError("program ended")
-        seen.append(line)
-    return seen
+def searched_ms(line):
+    return int(re.search(r" time (\d+) ", line).group(1))
 
 
 class SearchesThatWaitForTheGui(unittest.TestCase):
@@ -181,80 +131,96 @@ class SearchesThatWaitForTheGui(unittest.TestCase):
     search's totals and the move the engine expects in reply."""
 
     def test_infinite_searches_in_a_book_position_until_stop(self):
+        first_moves = tarn_e2e.shipped_book_first_moves()
         for name in PROGRAMS:
             with self.subTest(program=name):
-                engine = tarn_in(name, book_dir())
+                engine = Uci(name, cwd=tarn_e2e.book_folder())
                 engine.send("position startpos", "go infinite depth 3")
-                seen = quiet(engine, 1.0)
-                self.assertTrue(any(l.startswith("info depth 3 score") for l in seen), seen)
-                self.assertFalse(any(l.startswith("bestmove") for l in seen), seen)
+                seen = thinks_to(engine, 3)
+                self.assertRegex(seen[-1], r"^info depth 3 score ")
+                # Its depth reached, the search still waits for "stop".
+                self.assertFalse([l for l in engine.sync() if l.startswith("bestmove")])
                 engine.send("stop")
-                seen = engine.until(lambda l: l.startswith("bestmove"))
+                seen = engine.until("bestmove")
                 self.assertRegex(seen[-2], FINAL_INFO)
                 self.assertRegex(seen[-1], BESTMOVE)
                 # A plain "go" in the same position still plays from the book:
                 # no search, so no totals.
-                engine.send("go depth 3")
-                seen = engine.until(lambda l: l.startswith("bestmove"))
+                seen = engine.go("go depth 3")
                 self.assertEqual(len(seen), 1, seen)
-                self.assertIn(seen[0], ("bestmove e2e4", "bestmove d2d4"))
-                self.assertEqual(engine.close(), 0)
+                self.assertIn(seen[0].split()[1], first_moves)
+                self.assertEqual(seen[0].split()[2:], [])
+                engine.finish()
 
     def test_ponder_answers_after_ponderhit_or_stop(self):
         for name in PROGRAMS:
             with self.subTest(program=name):
-                engine = tarn(name)
+                engine = Uci(name)
+                # The clock holds 600 ms: a search of the engine's own move
+                # would have ended long before its thinking shows more than
+                # that. A ponder search goes on until the GUI says.
                 engine.send("setoption name Ponder value true",
                             "position startpos moves e2e4 e7e5", "go ponder wtime 600 btime 600")
-                self.assertFalse(any(l.startswith("bestmove") for l in quiet(engine, 0.8)))
+                while True:
+                    line = engine.until("info depth ")[-1]
+                    self.assertFalse(line.startswith("bestmove"))
+                    if searched_ms(line) > 600:
+                        break
                 engine.send("ponderhit")
-                seen = engine.until(lambda l: l.startswith("bestmove"))
+                seen = engine.until("bestmove")
                 self.assertRegex(seen[-2], FINAL_INFO)
                 self.assertRegex(seen[-1], BESTMOVE)
                 # A ponder search that ends by itself still waits for the GUI.
                 engine.send("position startpos moves d2d4", "go ponder depth 2 wtime 600 btime 600")
-                self.assertFalse(any(l.startswith("bestmove") for l in quiet(engine, 0.8)))
+                thinks_to(engine, 2)
+                self.assertFalse([l for l in engine.sync() if l.startswith("bestmove")])
                 engine.send("stop")
-                self.assertRegex(engine.until(lambda l: l.startswith("bestmove"))[-1], BESTMOVE)
+                self.assertRegex(engine.until("bestmove")[-1], BESTMOVE)
+                # "ponderhit" after such a search ended answers at once.
                 engine.send("go ponder depth 2")
-                quiet(engine, 0.3)
+                thinks_to(engine, 2)
+                self.assertFalse([l for l in engine.sync() if l.startswith("bestmove")])
                 engine.send("ponderhit")
-                self.assertRegex(engine.until(lambda l: l.startswith("bestmove"))[-1], BESTMOVE)
-                self.assertEqual(engine.close(), 0)
+                self.assertRegex(engine.until("bestmove")[-1], BESTMOVE)
+                engine.finish()
 
     def test_bestmove_names_a_legal_reply_to_ponder_on(self):
-        engine = tarn("tarn")
-        engine.send("position fen 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "go depth 3")
-        self.assertEqual(engine.until(lambda l: l.startswith("bestmove"))[-1], "bestmove a1a8")
-        # Only one legal reply to the check.
-        engine.send("position fen 7k/8/8/8/8/8/8/KQ6 w - - 0 1", "go depth 4")
-        seen = engine.until(lambda l: l.startswith("bestmove"))
-        self.assertRegex(seen[-2], FINAL_INFO)
-        move = seen[-1].split()[1]
-        if " ponder " in seen[-1]:
-            engine.send(f"position fen 7k/8/8/8/8/8/8/KQ6 w - - 0 1 moves {move} "
-                        f"{seen[-1].split()[3]}", "go perft 1")
-            engine.until(lambda l: l.startswith("Nodes searched"))
-        self.assertEqual(engine.close(), 0)
+        referee = tarn_e2e.stockfish()
+        engine = Uci("tarn")
+        # A mate in one: no reply to name.
+        self.assertEqual(engine.go("position fen 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "go depth 3")[-1],
+                         "bestmove a1a8")
+        for fen, command in (("7k/8/8/8/8/8/8/KQ6 w - - 0 1", "go depth 4"),
+                             ("r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 0 1",
+                              "go depth 5"),
+                             ("8/5pk1/6p1/8/3K4/8/5PPP/8 w - - 0 1", "go depth 6")):
+            with self.subTest(fen=fen):
+                seen = engine.go(f"position fen {fen}", command)
+                self.assertRegex(seen[-2], FINAL_INFO)
+                words = seen[-1].split()
+                self.assertEqual((len(words), words[2]), (4, "ponder"), seen[-1])
+                best, ponder = words[1], words[3]
+                self.assertIn(best, referee.legal_moves(f"position fen {fen}"))
+                self.assertIn(ponder, referee.legal_moves(f"position fen {fen} moves {best}"))
+        engine.finish()
+        referee.finish()
 
     def test_hash_options(self):
         def nodes(engine, *setup):
-            engine.send(*setup, "position startpos moves e2e4", "go depth 5")
-            return engine.until(lambda l: l.startswith("bestmove"))[-2]
+            return engine.go(*setup, "position startpos moves e2e4", "go depth 5")[-2]
 
         for name in ("tarn", "tarn_knightmate"):
             with self.subTest(program=name):
-                first = tarn(name)
+                first = Uci(name)
                 fresh = nodes(first, "setoption name OwnBook value false").split()[2]
-                self.assertEqual(first.close(), 0)
+                first.finish()
                 out, _ = run(name, "uci\nquit\n")
                 default = re.search(r"option name Hash type spin default (\d+)", out).group(1)
-                engine = tarn(name)
+                engine = Uci(name)
                 engine.send("setoption name OwnBook value false")
                 # A size between powers of two is rounded down and said;
                 # a smaller table still searches soundly.
-                engine.send("setoption name Hash value 3")
-                self.assertEqual(engine.until(lambda l: l.startswith("info string")),
+                self.assertEqual(engine.sync("setoption name Hash value 3"),
                                  ["info string Hash set to 2 MiB"])
                 self.assertRegex(nodes(engine), FINAL_INFO)
                 # Back at the default size, emptied: exactly as at start-up.
@@ -264,55 +230,44 @@ class SearchesThatWaitForTheGui(unittest.TestCase):
                 self.assertEqual(nodes(engine, "setoption name Clear Hash").split()[2], fresh)
                 engine.send("setoption name Move Overhead value 100")
                 self.assertRegex(nodes(engine), FINAL_INFO)
-                self.assertEqual(engine.close(), 0)
+                engine.finish()
 
 
 class RefereedGame(unittest.TestCase):
     """Tarn plays a real UCI engine; the other engine lists the legal moves of
     every position, so each of Tarn's moves is checked against it."""
 
-    def play(self, name, referee_argv, setup, plies=40):
+    def play(self, name, setup, plies=40):
         rng = random.Random(2026)
-        ours = tarn(name)
-        ref = Engine(referee_argv)
-        ref.send("uci")
-        ref.until(lambda l: l == "uciok")
-        for line in setup:
-            ref.send(line)
+        ours = Uci(name)
+        self.addCleanup(ours.close)
+        referee = tarn_e2e.stockfish(*setup)
+        self.addCleanup(referee.close)
         moves = []
-        try:
-            for ply in range(plies):
-                position = "position startpos" + (" moves " + " ".join(moves) if moves else "")
-                ref.send(position)
-                ref.send("go perft 1")
-                legal = [l.split(":")[0] for l in ref.until(lambda l: l.startswith("Nodes searched"))
-                         if ": " in l]
-                if not legal:
-                    break
-                if ply % 2 == 0:
-                    ours.send(position)
-                    ours.send("go movetime 50")
-                    move = ours.until(lambda l: l.startswith("bestmove"))[-1].split()[1]
-                    self.assertIn(move.replace("n", "m") if name == "tarn_knightmate" and len(move) == 5
-                                  else move, legal, f"{name} after {moves}")
-                else:
-                    move = rng.choice(legal)
-                    if name == "tarn_knightmate" and len(move) == 5:
-                        move = move[:4] + ("n" if move[4] == "m" else move[4])
-                moves.append(move)
-        finally:
-            self.assertEqual(ours.close(), 0)
-            ref.close()
+        for ply in range(plies):
+            position = "position startpos" + (" moves " + " ".join(moves) if moves else "")
+            legal = referee.legal_moves(position)
+            if not legal:
+                break
+            if ply % 2 == 0:
+                move = ours.go(position, "go movetime 50")[-1].split()[1]
+                self.assertIn(move.replace("n", "m") if name == "tarn_knightmate" and len(move) == 5
+                              else move, legal, f"{name} after {moves}")
+            else:
+                move = rng.choice(legal)
+                if name == "tarn_knightmate" and len(move) == 5:
+                    move = move[:4] + ("n" if move[4] == "m" else move[4])
+            moves.append(move)
+        ours.finish()
+        referee.finish()
         self.assertGreater(len(moves), 10)
 
     def test_orthodox_game(self):
-        tarn_e2e.require_tool("stockfish")
-        self.play("tarn", ["stockfish"], [])
-        self.play("tarn_lean", ["stockfish"], [])
+        self.play("tarn", [])
+        self.play("tarn_lean", [])
 
     def test_knightmate_game(self):
-        tarn_e2e.require_tool("fairy-stockfish")
-        self.play("tarn_knightmate", ["fairy-stockfish"], ["setoption name UCI_Variant value knightmate"])
+        self.play("tarn_knightmate", ["setoption name UCI_Variant value knightmate"])
 
 
 if __name__ == "__main__":

@@ -1,10 +1,7 @@
 """XBoard protocol 2, entered when the interface sends "protover 2": the
 feature list and the commands a graphical interface of that protocol uses."""
-import os
 import re
 import shlex
-import tempfile
-import time
 import unittest
 
 import tarn_e2e
@@ -115,13 +112,6 @@ def pv(line):
     return THINKING.match(line).group(5).split()
 
 
-def book_dir():
-    directory = tempfile.mkdtemp(prefix="tarn-xboard-book-")
-    with open(os.path.join(directory, "book.txt"), "w") as f:
-        f.write("e2e4 e7e5 \nd2d4 d7d5 \n")
-    return directory
-
-
 class DuringASearch(unittest.TestCase):
     """What protocol 2 reads while the engine thinks: "?", "quit", "ping",
     and in analysis "." and "exit"; the opponent's move while pondering."""
@@ -139,48 +129,59 @@ class DuringASearch(unittest.TestCase):
             lines.append(line)
         return lines
 
+    def thinking_to(self, x, depth):
+        """The thinking lines up to the first of the given depth; nothing
+        else may come first."""
+        lines = []
+        while not lines or int(lines[-1].split()[0]) != depth:
+            line = x.next_line()
+            self.assertRegex(line or "", THINKING, lines[-3:])
+            lines.append(line)
+        return lines
+
     def test_move_now_and_ping_while_the_engine_thinks(self):
         for name in PROGRAMS:
             with self.subTest(program=name):
                 x = self.session(name)
-                x.exchange("new", "force", "st 1000")
+                # 1000 seconds a move: only "?" ends the search.
+                x.exchange("new", "force", "post", "st 1000")
                 x.send("go")
-                time.sleep(0.5)
+                self.assertRegex(x.next_line(), THINKING)   # the search runs
                 # The pong comes after the move it waited for.
                 x.send("ping 77", "?")
-                self.assertRegex(x.next_line(), MOVE)
+                self.until_move(x)
                 self.assertEqual(x.next_line(), "pong 77")
                 # "quit" ends a search at once, without a move.
                 x.exchange("force", "undo", "st 1000")
                 x.send("go")
-                time.sleep(0.5)
-                self.assertEqual(x.finish("quit"), ([], 0))
+                self.assertRegex(x.next_line(), THINKING)
+                rest, _ = x.finish("quit")
+                self.assertEqual([l for l in rest if not THINKING.match(l)], [])
 
     def test_analysis_in_a_book_position(self):
         for name in PROGRAMS:
             with self.subTest(program=name):
-                x = self.session(name, cwd=book_dir())
+                x = self.session(name, cwd=tarn_e2e.book_folder())
                 x.exchange("new", "force")
                 x.send("analyze")
-                seen = x.lines_within(1.0)
-                self.assertTrue(seen, "no analysis in a book position")
-                for line in seen:
-                    self.assertRegex(line, THINKING)
+                self.assertRegex(x.next_line(), THINKING, "no analysis in a book position")
                 # "ping" and "." are answered while the analysis goes on.
-                x.send("ping 5", ".")
-                seen = x.lines_within(1.0)
-                self.assertIn("pong 5", seen)
-                self.assertTrue([l for l in seen if re.match(r"^stat01: \d+ \d+ \d+ 0 0$", l)], seen)
+                x.send("ping 5", ".", "ping 6")
+                answers = [l for l in x.until("pong 6") if not THINKING.match(l)]
+                self.assertEqual(len(answers), 3, answers)
+                self.assertIn("pong 5", answers)
+                self.assertRegex([l for l in answers if l != "pong 5"][0], r"^stat01: \d+ \d+ \d+ 0 0$")
                 # A move: the analysis starts again, now for Black.
-                x.send("e2e4")
-                seen = [l for l in x.lines_within(1.0) if THINKING.match(l)]
-                self.assertTrue(seen)
-                self.assertIn(pv(seen[-1])[0][1], "78")
+                x.send("e2e4", "ping 7")
+                x.until("pong 7")
+                line = x.next_line()
+                self.assertRegex(line, THINKING)
+                self.assertIn(pv(line)[0][1], "78")
                 # "exit" ends the analysis: then nothing more is printed.
                 x.send("exit")
                 x.exchange()
                 self.assertEqual(x.exchange("e7e5"), [])
-                self.assertEqual(x.lines_within(0.3), [])
+                self.assertEqual(x.exchange(), [])
 
     def test_analyze_is_no_command_in_protocol_1(self):
         x = tarn_e2e.Xboard("tarn")
@@ -198,17 +199,16 @@ class DuringASearch(unittest.TestCase):
                 thinking = [l for l in lines if THINKING.match(l)]
                 guess = pv(thinking[-1])[1]
                 # Pondering on the guess, to depth 3 as set, then waiting.
-                pondered = [l for l in x.lines_within(1.5) if THINKING.match(l)]
-                self.assertTrue(pondered)
-                self.assertEqual(int(pondered[-1].split()[0]), 3)
-                prepared = pv(pondered[-1])[0]
+                pondered = self.thinking_to(x, 3)[-1]
+                self.assertEqual(x.exchange(), [])
+                prepared, next_guess = pv(pondered)[:2]
                 # The guess comes true: the prepared move comes at once.
                 x.send(guess)
                 self.assertEqual(x.next_line(), f"move {prepared}")
                 # Another reply: the guess is taken back and that reply answered.
-                pondered = [l for l in x.lines_within(1.5) if THINKING.match(l)]
-                guess = pv(pondered[0])[0] if pondered else None
-                other = next(m for m in ("a2a3", "h2h3", "a2a4", "h2h4") if m != guess)
+                self.thinking_to(x, 3)
+                self.assertEqual(x.exchange(), [])
+                other = next(m for m in ("a2a3", "h2h3", "a2a4", "h2h4") if m != next_guess)
                 x.send(other)
                 answer = MOVE.match(self.until_move(x)[-1]).group(1)
                 # Both moves were legal where they were played. (The engine

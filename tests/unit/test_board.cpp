@@ -47,8 +47,31 @@ protected:
 
 
 TEST_F(BoardTest, MoveWordsAndCastleMasks) {
-    EXPECT_EQ(make_move_word(52, 36, 0, MF_PAWN | MF_PAWN2), 0x18002434);
-    EXPECT_EQ(make_move_word(12, 4, QUEEN, MF_PAWN | MF_PROMOTE), 0x3004040C);
+    // A move word gives back the squares, the promotion and the flags it was
+    // made of, and no two moves share a word or the word of "no move".
+    struct Case {
+        int from, to, promote, flags;
+    };
+    const Case cases[] = {
+        {sq("e2"), sq("e4"), 0, MF_PAWN | MF_PAWN2},
+        {sq("e7"), sq("e8"), QUEEN, MF_PAWN | MF_PROMOTE},
+        {sq("b2"), sq("a1"), KNIGHT, MF_PAWN | MF_PROMOTE | MF_CAPTURE},
+        {sq("d5"), sq("e6"), 0, MF_PAWN | MF_EP | MF_CAPTURE},
+        {sq("e1"), sq("g1"), 0, MF_CASTLE},
+        {sq("h8"), sq("a8"), 0, MF_CAPTURE},
+        {sq("a8"), sq("h1"), 0, 0},
+    };
+    std::vector<Move> words;
+    for (const Case& c : cases) {
+        const Move m = make_move_word(c.from, c.to, c.promote, c.flags);
+        EXPECT_EQ(move_from(m), c.from);
+        EXPECT_EQ(move_to(m), c.to);
+        EXPECT_EQ(move_promote(m), c.promote);
+        EXPECT_EQ(move_flags(m), c.flags);
+        EXPECT_NE(m, NO_MOVE);
+        EXPECT_EQ(std::count(words.begin(), words.end(), m), 0);
+        words.push_back(m);
+    }
     EXPECT_EQ(castle_mask[sq("e1")] & 3, 0);
     EXPECT_EQ(castle_mask[sq("h8")], 11);
     EXPECT_EQ(castle_mask[sq("d4")], 15);
@@ -275,7 +298,7 @@ TEST_F(BoardTest, GenerationOrderAndScores) {
         if (move_from(move_stack[i].move) == sq("a1")) {
             ++rook_moves;
             EXPECT_EQ(move_flags(move_stack[i].move), MF_CAPTURE);
-            EXPECT_EQ(move_stack[i].score, 1000000 + 10 * material_value[KNIGHT] - material_value[ROOK]);
+            EXPECT_EQ(move_stack[i].score, KNIGHTMATE ? 1002330 : LEAN ? 1002690 : 1002830);
         }
     EXPECT_EQ(rook_moves, 1);
 }

@@ -223,25 +223,23 @@ TEST_F(EvalTest, ClosenessTables) {
 }
 
 TEST_F(EvalTest, RookFileTropism) {
+    // The white rook's tropism, pinned; beside each case the part that the
+    // rook's file adds (never in the lean program).
     struct Case {
         const char* fen;
-        int bonus;
+        PerBuild tropism;
     };
     const Case cases[] = {
-        {"4k3/8/8/8/8/8/8/3RK3 w - - 0 1", 12},
-        {"4k3/8/8/8/8/8/3P4/3RK3 w - - 0 1", 0},
-        {"6k1/8/8/8/8/8/8/4K2R w - - 0 1", 7},
-        {"1k6/8/8/8/8/8/8/4K2R w - - 0 1", 0},
-        {"8/1k6/8/8/8/8/8/R3K3 w - - 0 1", 7},
-        {"8/1k6/8/8/8/8/8/3RK3 w - - 0 1", 0},
+        {"4k3/8/8/8/8/8/8/3RK3 w - - 0 1", {15, 15, 3}},      // bonus 12
+        {"4k3/8/8/8/8/8/3P4/3RK3 w - - 0 1", {3, 3, 3}},      // the file closed: none
+        {"6k1/8/8/8/8/8/8/4K2R w - - 0 1", {10, 10, 3}},      // bonus 7
+        {"1k6/8/8/8/8/8/8/4K2R w - - 0 1", {0, 0, 0}},        // none
+        {"8/1k6/8/8/8/8/8/R3K3 w - - 0 1", {10, 10, 3}},      // bonus 7
+        {"8/1k6/8/8/8/8/8/3RK3 w - - 0 1", {3, 3, 3}},        // none
     };
     for (const Case& c : cases) {
         eval(c.fen);
-        int rook = 0;
-        for (int s = 0; s < 64; ++s)
-            if (piece_at(WHITE, ROOK, s)) rook = s;
-        const int plain = closeness_to_king(ROOK, board.king_square[BLACK])[rook];
-        EXPECT_EQ(tropism[WHITE], plain + (LEAN ? 0 : c.bonus)) << c.fen;
+        EXPECT_EQ(tropism[WHITE], c.tropism.value()) << c.fen;
     }
 }
 
