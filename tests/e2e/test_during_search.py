@@ -9,7 +9,7 @@ import unittest
 
 import pgn_reader
 import tarn_e2e
-from tarn_e2e import Process, Xboard2, main, program
+from tarn_e2e import Xboard2, main
 
 START = pgn_reader.START_FEN
 THINKING = re.compile(r"^\s*(\d+)\s+(-?\d+)\s+(\d+)\s+(\d+)\s*(.*)$")
@@ -184,29 +184,12 @@ class XboardAnalysis(unittest.TestCase):
                 engine.finish("quit")
 
 
-class Uci(Process):
+class Uci(tarn_e2e.Uci):
     def __init__(self):
-        super().__init__([program("tarn")])
-        self.send("uci")
-        self.until("uciok")
-
-    def until(self, prefix):
-        seen = []
-        while True:
-            line = self.next_line()
-            assert line is not None, f"the program ended: {seen[-3:]}"
-            seen.append(line)
-            if line.startswith(prefix):
-                return seen
-
-    def sync(self, *commands):
-        """Sends the commands and "isready"; the lines before "readyok"."""
-        self.send(*commands, "isready")
-        return self.until("readyok")[:-1]
+        super().__init__("tarn")
 
     def bestmove(self, *commands):
-        self.send(*commands)
-        return self.until("bestmove")[-1].split()[1]
+        return self.go(*commands)[-1].split()[1]
 
 
 # A search that waits for "stop": infinite, pondering, or long.
