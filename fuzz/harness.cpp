@@ -3,8 +3,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 #include "search/search_internal.h"
 
 namespace {
@@ -60,7 +62,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 // is capped (the limits the input chose stay as they were), and a search
 // stops once its evaluations are spent; the book is the one in the scratch
 // directory, if any, and its random choices are the same in every run of an
-// input.
+// input. After each search and each book move the wrappers check the move
+// and the game the search leaves behind, whichever front end asked.
 extern "C" uint64_t __real__Z5perfti(int depth);
 extern "C" void __real__Z9open_bookv();
 extern "C" int __real__Z8evaluateii(int alpha, int beta);
@@ -71,16 +74,87 @@ extern "C" int __real__Z8evaluateii(int alpha, int beta);
 #pragma clang diagnostic ignored "-Wreturn-type-c-linkage"
 extern "C" SearchResult __real__Z10run_searchRK12SearchLimits(const SearchLimits& limits);
 
+extern "C" Move __real__Z9book_movev();
+
+namespace {
+
+// The game as it stands: the board and the moves that led to it.
+struct Game {
+    Board position;
+    std::vector<UndoRecord> history;
+};
+
+Game current_game() {
+    return {board, std::vector<UndoRecord>(game_history, game_history + board.hply)};
+}
+
+bool same_game(const Game& a, const Game& b) {
+    return std::memcmp(&a.position, &b.position, sizeof(Board)) == 0 && a.history.size() == b.history.size() &&
+           (a.history.empty() ||
+            std::memcmp(a.history.data(), b.history.data(), a.history.size() * sizeof(UndoRecord)) == 0);
+}
+
+// The legal moves of the position on the board, from a move generation of
+// their own; the move list of the ply is left as it was.
+std::vector<Move> legal_moves() {
+    const int ply = board.ply;
+    const int saved_end = first_move[ply + 1];
+    std::vector<MoveEntry> saved(move_stack + first_move[ply], move_stack + first_move[ply] + MAX_POSITION_MOVES);
+    generate_moves();
+    std::vector<Move> legal;
+    for (int i = first_move[ply]; i < first_move[ply + 1]; ++i) {
+        if (!make_move(move_stack[i].move)) continue;
+        take_back();
+        legal.push_back(move_stack[i].move);
+    }
+    std::copy(saved.begin(), saved.end(), move_stack + first_move[ply]);
+    first_move[ply + 1] = saved_end;
+    return legal;
+}
+
+bool contains(const std::vector<Move>& moves, Move m) {
+    return std::find(moves.begin(), moves.end(), m) != moves.end();
+}
+
+// What every search must do, whoever calls it: leave the game as it found
+// it, and answer with a legal move (one of the root moves asked for) exactly
+// when there is one, unless the evaluation budget stopped it before its
+// first iteration ended.
+void check_search(const SearchLimits& limits, const Game& before, const SearchResult& result) {
+    FUZZ_CHECK(same_game(current_game(), before));
+    std::vector<Move> candidates = legal_moves();
+    if (!limits.root_moves.empty())
+        candidates.erase(std::remove_if(candidates.begin(), candidates.end(),
+                                        [&](Move m) { return !contains(limits.root_moves, m); }),
+                         candidates.end());
+    if (result.best != NO_MOVE) FUZZ_CHECK(contains(candidates, result.best));
+    else FUZZ_CHECK(candidates.empty() || search_budget_spent());
+}
+
+}  // namespace
+
 extern "C" SearchResult __wrap__Z10run_searchRK12SearchLimits(const SearchLimits& limits) {
     SearchLimits capped = limits;
     if (capped.depth > search_depth_cap) capped.depth = search_depth_cap;
+    const Game before = current_game();
     searching = true;
     evaluations_left = search_evaluation_budget;
     SearchResult result = __real__Z10run_searchRK12SearchLimits(capped);
     searching = false;
+    check_search(limits, before, result);
     return result;
 }
 #pragma clang diagnostic pop
+
+// A book move is a legal move of the position, and looking it up leaves the
+// game as it was.
+extern "C" Move __wrap__Z9book_movev() {
+    const Game before = current_game();
+    const Move m = __real__Z9book_movev();
+    FUZZ_CHECK(same_game(current_game(), before));
+    if (m != NO_MOVE) FUZZ_CHECK(contains(legal_moves(), m));
+    return m;
+}
 
 extern "C" int __wrap__Z8evaluateii(int alpha, int beta) {
     if (searching && --evaluations_left < 0) stop_search = true;

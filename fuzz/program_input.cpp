@@ -23,6 +23,8 @@ void run_program(const char* prefix, const uint8_t* data, size_t size) {
     stdin = in;
     char program_name[] = "tarn";
     char* argv[] = {program_name, nullptr};
+    // Each search and each book move on the way is checked as it is made
+    // (harness.cpp): a legal move, the game left as it was.
     FUZZ_CHECK(tarn_program_main(1, argv) == 0);
     stdin = saved;
     std::fclose(in);
