@@ -92,15 +92,14 @@ void play(Reader& r, const std::string& word) {
     }
     board.ply = 0;
     generate_moves();
-    const int index = san_to_move(token.c_str());
-    if (index < 0 || board.hply >= GAME_CAPACITY) {
+    const Move m = san_to_move(token.c_str());
+    if (m == NO_MOVE || board.hply >= GAME_CAPACITY) {
         std::cerr << r.path << ": game " << r.game.number << ": move \"" << token
                   << "\" cannot be played\n";
         ++r.failures;
         r.game.stopped = true;
         return;
     }
-    const Move m = move_stack[index].move;
     if (r.game.plies++ < r.max_plies) ++r.counts[{polyglot_key(), polyglot_move_code(m)}];
     make_move(m);
 }

@@ -16,15 +16,6 @@ constexpr int FEN_SIZE = 128;
 // overwrites the history records above the position being written.
 Move game_moves[HISTORY_SIZE];
 
-std::string tag(const char* name, const std::string& value) {
-    std::string quoted;
-    for (char ch : value) {
-        if (ch == '"' || ch == '\\') quoted += '\\';
-        quoted += ch;
-    }
-    return std::string("[") + name + " \"" + quoted + "\"]\n";
-}
-
 std::string today() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -81,14 +72,16 @@ void write_file(const std::string& name, const std::string& text) {
     }
 }
 
-std::string trimmed(const std::string& text) {
-    const char* blanks = " \t\r\n";
-    const std::size_t first = text.find_first_not_of(blanks);
-    if (first == std::string::npos) return "";
-    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
-
 }  // namespace
+
+std::string pgn_tag_line(const std::string& name, const std::string& value) {
+    std::string quoted;
+    for (char ch : value) {
+        if (ch == '"' || ch == '\\') quoted += '\\';
+        if (ch != '\n') quoted += ch;
+    }
+    return "[" + name + " \"" + quoted + "\"]\n";
+}
 
 // Adds a token to the movetext, starting a new line where it would pass
 // the line width.
@@ -121,11 +114,11 @@ std::string game_pgn() {
     }
     append_token(movetext, line_length, result);
 
-    std::string text = tag("Event", "Tarn console game") + tag("Site", "?") +
-                       tag("Date", today()) + tag("Round", "-") + tag("White", "?") +
-                       tag("Black", "?") + tag("Result", result);
-    if constexpr (KNIGHTMATE) text += tag("Variant", "knightmate");
-    if (!is_start_position(fen)) text += tag("SetUp", "1") + tag("FEN", fen);
+    std::string text = pgn_tag_line("Event", "Tarn console game") + pgn_tag_line("Site", "?") +
+                       pgn_tag_line("Date", today()) + pgn_tag_line("Round", "-") + pgn_tag_line("White", "?") +
+                       pgn_tag_line("Black", "?") + pgn_tag_line("Result", result);
+    if constexpr (KNIGHTMATE) text += pgn_tag_line("Variant", "knightmate");
+    if (!is_start_position(fen)) text += pgn_tag_line("SetUp", "1") + pgn_tag_line("FEN", fen);
     return text + "\n" + movetext + "\n\n";
 }
 

@@ -17,12 +17,6 @@ constexpr const char* IGNORED_MARKS = "+#!?";
 constexpr const char* PIECE_LETTERS = "NBRQK";
 constexpr const char* PROMOTION_LETTERS = "NBRQ";
 
-bool is_legal(Move m) {
-    if (!make_move(m)) return false;
-    take_back();
-    return true;
-}
-
 bool is_capture(Move m) { return (move_flags(m) & (MF_CAPTURE | MF_EP)) != 0; }
 
 int piece_code(char letter, const char* allowed) {
@@ -135,23 +129,29 @@ const char* check_mark(Move m) {
 
 }  // namespace
 
-int san_to_move(const char* text) {
+Move san_to_move(const char* text) {
     std::string s(text);
     while (!s.empty() && std::strchr(IGNORED_MARKS, s.back()) != nullptr) s.pop_back();
     SanMove san;
-    if (s.empty() || !parse_san(s, san)) return -1;
-    int found = -1;
+    if (s.empty() || !parse_san(s, san)) return NO_MOVE;
+    Move found = NO_MOVE;
     for (int i = first_move[0]; i < first_move[1]; ++i) {
-        if (!matches(san, move_stack[i].move) || !is_legal(move_stack[i].move)) continue;
-        if (found >= 0) return -1;  // ambiguous
-        found = i;
+        const Move m = move_stack[i].move;
+        if (!matches(san, m) || !is_legal(m)) continue;
+        if (found != NO_MOVE) return NO_MOVE;  // ambiguous
+        found = m;
     }
     return found;
 }
 
-int console_text_to_move(const char* text) {
+Move coordinate_move(const std::string& text) {
+    const int index = text_to_move(text.c_str(), true);
+    return index < 0 ? NO_MOVE : move_stack[index].move;
+}
+
+Move console_text_to_move(const char* text) {
     const int index = text_to_move(text);
-    return index >= 0 ? index : san_to_move(text);
+    return index >= 0 ? move_stack[index].move : san_to_move(text);
 }
 
 std::string move_to_san(Move m) {
