@@ -19,6 +19,20 @@ void show_board();
 // ply-0 list, check or mate mark included.
 Move san_to_move(const char* text);
 std::string move_to_san(Move m);
+// The SAN text read to the letter, for readers that tell why a text names
+// no move: the move a well-formed text names regardless of its "x", or the
+// problem; and the marks it carries.
+enum class SanProblem { NONE, NOT_SAN, NO_SUCH_MOVE, AMBIGUOUS };
+struct SanReading {
+    Move move = NO_MOVE;
+    SanProblem problem = SanProblem::NONE;
+    bool capture_marked = false;   // "x"
+    bool check_marked = false;     // "+" or "#"
+    bool mate_marked = false;      // "#"
+};
+SanReading read_san(const char* text);
+// Whether m takes a piece (en passant included).
+bool is_capture(Move m);
 // A move of the ply-0 list in coordinate notation, a lower-case promotion
 // letter allowed (as interfaces write it); NO_MOVE for none.
 Move coordinate_move(const std::string& text);

@@ -17,8 +17,6 @@ constexpr const char* IGNORED_MARKS = "+#!?";
 constexpr const char* PIECE_LETTERS = "NBRQK";
 constexpr const char* PROMOTION_LETTERS = "NBRQ";
 
-bool is_capture(Move m) { return (move_flags(m) & (MF_CAPTURE | MF_EP)) != 0; }
-
 int piece_code(char letter, const char* allowed) {
     if (letter == '\0' || std::strchr(allowed, letter) == nullptr) return NO_VALUE;
     return static_cast<int>(std::strchr(piece_letters, letter) - piece_letters);
@@ -129,19 +127,43 @@ const char* check_mark(Move m) {
 
 }  // namespace
 
-Move san_to_move(const char* text) {
+SanReading read_san(const char* text) {
+    SanReading reading;
     std::string s(text);
-    while (!s.empty() && std::strchr(IGNORED_MARKS, s.back()) != nullptr) s.pop_back();
+    while (!s.empty() && std::strchr(IGNORED_MARKS, s.back()) != nullptr) {
+        reading.check_marked |= s.back() == '+' || s.back() == '#';
+        reading.mate_marked |= s.back() == '#';
+        s.pop_back();
+    }
     SanMove san;
-    if (s.empty() || !parse_san(s, san)) return NO_MOVE;
-    Move found = NO_MOVE;
+    // A pawn's capture names the file it comes from.
+    if (s.empty() || !parse_san(s, san) || (san.piece == PAWN && san.capture && san.from_file == NO_VALUE)) {
+        reading.problem = SanProblem::NOT_SAN;
+        return reading;
+    }
+    reading.capture_marked = san.capture;
+    san.capture = false;
+    reading.problem = SanProblem::NO_SUCH_MOVE;
     for (int i = first_move[0]; i < first_move[1]; ++i) {
         const Move m = move_stack[i].move;
         if (!matches(san, m) || !is_legal(m)) continue;
-        if (found != NO_MOVE) return NO_MOVE;  // ambiguous
-        found = m;
+        if (reading.move != NO_MOVE) {
+            reading.problem = SanProblem::AMBIGUOUS;
+            reading.move = NO_MOVE;
+            return reading;
+        }
+        reading.move = m;
+        reading.problem = SanProblem::NONE;
     }
-    return found;
+    return reading;
+}
+
+bool is_capture(Move m) { return (move_flags(m) & (MF_CAPTURE | MF_EP)) != 0; }
+
+Move san_to_move(const char* text) {
+    const SanReading reading = read_san(text);
+    if (reading.capture_marked && reading.move != NO_MOVE && !is_capture(reading.move)) return NO_MOVE;
+    return reading.move;
 }
 
 Move coordinate_move(const std::string& text) {
