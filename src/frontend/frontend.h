@@ -143,13 +143,6 @@ void pgn_command(const std::string& file_name);
 void book_command(const std::string& args);
 std::string set_book_file(const std::string& value);
 
-// The command line. handle_arguments answers --help and --version and
-// refuses unknown options, returning the exit status when the program is
-// to end at once, or -1. Console commands given as arguments become the
-// console's input (console_input), read without prompts.
-int handle_arguments(int argc, char** argv);
-std::FILE* console_input();
-extern bool console_prompt;
 
 // Files of positions and games. read_text_file reads a whole file, line
 // ends and a byte-order mark made plain; false with the reason otherwise.
@@ -194,8 +187,20 @@ struct FileJob {
     SearchLimits limits;
     int threshold_cp = DEFAULT_MISTAKE_CP;
 };
-extern FileJob file_job;
 int run_file_job(const FileJob& job);
+
+// The command line. handle_arguments answers --help and --version and
+// refuses unknown options, leaving the exit status when the program is to
+// end at once, else -1. Console commands given as arguments become the
+// console's input, read without prompts; or a file job runs in place of
+// the console.
+struct ProgramArguments {
+    int status = -1;
+    bool prompt = true;
+    std::string commands;   // one a line
+    FileJob job;
+};
+ProgramArguments handle_arguments(int argc, char** argv);
 
 // Annotation: every game of a PGN file searched move by move and written
 // back with scores, marks and the engine's lines. False when the input

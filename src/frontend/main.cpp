@@ -64,6 +64,7 @@ const char* const HISTORY_FULL = "Game too long: no more moves can be played.\n"
 // neither) and the limits of its searches.
 struct Console {
     Input& in;
+    bool prompt;
     std::optional<Color> engine_side;
     SearchLimits limits;
 };
@@ -248,8 +249,9 @@ const ConsoleCommand COMMANDS[] = {
     {"changes", [](Console&) { print_changes(); return true; }},
     {"stats", [](Console&) { print_stats(); return true; }},
     {"pawns", [](Console&) { show_pawn_attacks(); return true; }},
+    // A program without the command reads the word as a move.
     {"hash",
-     [](Console& c) {
+     [](Console&) {
          if constexpr (!HAS_HASH_COMMAND) {
              user_move("hash");
              return true;
@@ -277,8 +279,8 @@ const ConsoleCommand COMMANDS[] = {
     {"epd", [](Console& c) { test_suite_command(c.in.rest_of_line(), c.limits); return true; }},
 };
 
-void console_loop(Input& in) {
-    Console c{in, std::nullopt, SearchLimits()};
+void console_loop(Input& in, bool prompt) {
+    Console c{in, prompt, std::nullopt, SearchLimits()};
     c.limits.depth = CONSOLE_DEPTH;
     c.limits.output = SearchOutput::CONSOLE_TABLE;
     std::string word;
@@ -287,7 +289,7 @@ void console_loop(Input& in) {
             engine_move(c);
             continue;
         }
-        if (console_prompt) std::printf("TARN> ");
+        if (c.prompt) std::printf("TARN> ");
         std::fflush(stdout);
         if (!in.read_word(word)) return;
         const ConsoleCommand* command = nullptr;
@@ -301,18 +303,23 @@ void console_loop(Input& in) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (const int status = handle_arguments(argc, argv); status >= 0) return status;
-    if (file_job.kind != FileJobKind::NONE) {
+    ProgramArguments args = handle_arguments(argc, argv);
+    if (args.status >= 0) return args.status;
+    if (args.job.kind != FileJobKind::NONE) {
         init_keys();
         new_game();
-        return run_file_job(file_job);
+        return run_file_job(args.job);
     }
     print_banner();
     init_keys();
     new_game();
     open_book();
-    Input in(console_input());
-    console_loop(in);
+    // Commands of the command line are read from memory.
+    std::FILE* commands =
+        args.prompt ? nullptr : fmemopen(&args.commands[0], args.commands.size(), "r");
+    Input in(commands != nullptr ? commands : stdin);
+    console_loop(in, args.prompt);
+    if (commands != nullptr) std::fclose(commands);
     close_book();
     return 0;
 }
