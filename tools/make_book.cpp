@@ -26,122 +26,33 @@
 
 namespace {
 
-// A move in standard algebraic notation, taken apart.
-struct San {
-    bool castle_short = false;
-    bool castle_long = false;
-    int piece = PAWN;
-    int from_file = -1;   // disambiguation, -1 when not given
-    int from_row = -1;
-    int to = -1;
-    int promote = -1;     // piece code, -1 when none
-    bool capture = false;
-    bool check = false;
-    bool mate = false;
-};
-
-// Piece code of a SAN piece letter, or -1.
-int piece_of_letter(char ch) {
-    static const char letters[] = "NBRQK";
-    const char* p = std::strchr(letters, ch);
-    return ch != '\0' && p ? static_cast<int>(p - letters) + KNIGHT : -1;
-}
-
-bool is_file(char ch) { return ch >= 'a' && ch <= 'h'; }
-bool is_rank(char ch) { return ch >= '1' && ch <= '8'; }
-
-// Takes a SAN token apart; false when it is not well formed.
-bool parse_san(std::string text, San& san) {
-    while (!text.empty() && (text.back() == '!' || text.back() == '?')) text.pop_back();
-    if (!text.empty() && text.back() == '#') san.mate = true;
-    if (!text.empty() && (text.back() == '+' || text.back() == '#')) {
-        san.check = true;
-        text.pop_back();
-    }
-    san.castle_short = text == "O-O" || text == "0-0";
-    san.castle_long = text == "O-O-O" || text == "0-0-0";
-    if (san.castle_short || san.castle_long) return true;
-    if (text.size() >= 2 && piece_of_letter(text.back()) > 0 && text[text.size() - 2] == '=') {
-        san.promote = piece_of_letter(text.back());
-        text.resize(text.size() - 2);
-    }
-    if (text.size() < 2) return false;
-    const char file = text[text.size() - 2], rank = text[text.size() - 1];
-    if (!is_file(file) || !is_rank(rank)) return false;
-    san.to = (file - 'a') + 8 * ('8' - rank);
-    text.resize(text.size() - 2);
-    size_t i = 0;
-    if (i < text.size() && piece_of_letter(text[i]) > 0) san.piece = piece_of_letter(text[i++]);
-    if (i < text.size() && is_file(text[i])) san.from_file = text[i++] - 'a';
-    if (i < text.size() && is_rank(text[i])) san.from_row = '8' - text[i++];
-    if (i < text.size() && text[i] == 'x') {
-        san.capture = true;
-        ++i;
-    }
-    if (i != text.size()) return false;
-    if (san.piece == PAWN) {
-        // A pawn capture names the file it comes from; a step keeps its file.
-        if (san.capture != (san.from_file >= 0)) return false;
-        if (!san.capture) san.from_file = file_of(san.to);
-    }
-    return true;
-}
-
-bool matches(const San& san, Move m) {
-    const int flags = move_flags(m), from = move_from(m);
-    if (san.castle_short || san.castle_long) {
-        return (flags & MF_CASTLE) && file_of(move_to(m)) == (san.castle_short ? 6 : 2);
-    }
-    if (flags & MF_CASTLE) return false;
-    if (board.piece[from] != san.piece || move_to(m) != san.to) return false;
-    if (san.from_file >= 0 && file_of(from) != san.from_file) return false;
-    if (san.from_row >= 0 && row_of(from) != san.from_row) return false;
-    const int promote = (flags & MF_PROMOTE) ? move_promote(m) : -1;
-    return promote == san.promote;
-}
-
-bool is_legal(Move m) {
-    if (!make_move(m)) return false;
-    take_back();
-    return true;
-}
-
-bool side_to_move_has_a_move() {
-    board.ply = 0;
-    generate_moves();
-    for (int i = first_move[0]; i < first_move[1]; ++i)
-        if (is_legal(move_stack[i].move)) return true;
-    return false;
-}
-
-// Plays the move that a SAN token names in the current position. Returns
-// nullptr, or why it could not, with the position unchanged.
+// Plays the move that a SAN token names in the current position, held to
+// the letter: captures marked "x" and nothing else, checks and mates
+// marked. Returns nullptr, or why it could not, with the position
+// unchanged.
 const char* play_san(const std::string& token) {
-    San san;
-    if (!parse_san(token, san)) return "not a move in algebraic notation";
-    board.ply = 0;
-    generate_moves();
-    Move found = 0;
-    int count = 0;
-    for (int i = first_move[0]; i < first_move[1]; ++i) {
-        const Move m = move_stack[i].move;
-        if (!matches(san, m) || !is_legal(m)) continue;
-        found = m;
-        ++count;
+    new_position_list();
+    const SanReading san = read_san(token.c_str());
+    switch (san.problem) {
+        case SanProblem::NONE: break;
+        case SanProblem::NOT_SAN: return "not a move in algebraic notation";
+        case SanProblem::NO_SUCH_MOVE: return "no such legal move";
+        case SanProblem::AMBIGUOUS: return "ambiguous";
     }
-    if (count == 0) return "no such legal move";
-    if (count > 1) return "ambiguous";
-    const bool capture = move_flags(found) & (MF_CAPTURE | MF_EP);
-    if (capture && !san.capture) return "capture without x";
-    if (!capture && san.capture) return "x without capture";
+    const Move found = san.move;
+    const bool capture = is_capture(found);
+    if (capture && !san.capture_marked) return "capture without x";
+    if (!capture && san.capture_marked) return "x without capture";
     // A book line can only name a queen: its promotion letter is written in
     // lower case, and the book reads a lower-case letter as a queen.
-    if (san.promote >= 0 && san.promote != QUEEN)
+    if ((move_flags(found) & MF_PROMOTE) && move_promote(found) != QUEEN)
         return "under-promotion cannot be written in a book line";
     make_move(found);
     const bool check = in_check(board.side);
-    const bool mate = check && !side_to_move_has_a_move();
-    if (check == san.check && mate == san.mate) return nullptr;
+    board.ply = 0;
+    generate_moves();
+    const bool mate = check && !side_has_legal_move();
+    if (check == san.check_marked && mate == san.mate_marked) return nullptr;
     take_back();
     if (mate) return "mate not marked #";
     if (check) return "check not marked +";

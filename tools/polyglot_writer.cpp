@@ -3,18 +3,17 @@
 // Writes a Polyglot book (".bin") from the games of the PGN files: for the
 // first N plies of every game (30 unless given), an entry for the position
 // and the move played, weighted by the number of games that played it
-// there (scaled down to 16 bits when a count is larger). Games start from
-// their FEN tag when they have one. Comments, variations, NAGs and move
-// numbers are skipped; a move that cannot be read ends its game with a
-// message on standard error, and the exit status is then 1.
+// there (scaled down to 16 bits when a count is larger). The games are read
+// as the program reads PGN: from their FEN tag when they have one, with
+// comments, variations, NAGs and move numbers skipped; a move that cannot
+// be read ends its game with a message on standard error, and the exit
+// status is then 1.
 #include "polyglot_writer.h"
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,132 +28,46 @@ constexpr int MAX_WEIGHT = 0xFFFF;
 using EntryKey = std::pair<uint64_t, uint16_t>;  // position key, move code
 using Counts = std::map<EntryKey, long long>;
 
-// A game being read: where it stands and whether its moves still count.
-struct Game {
-    int number = 0;
-    bool has_moves = false;
-    bool stopped = false;
+struct Tally {
+    int games = 0;      // games with moves
+    int failures = 0;   // games cut short at a move or a FEN tag
+};
+
+// The entries of one game: its first max_plies positions and the moves
+// played there. A move that cannot be played ends the game with a message.
+void count_game(const char* path, int number, const PgnGame& game, int max_plies, Counts& counts,
+                Tally& tally) {
+    if (game.moves.empty()) return;
+    ++tally.games;
+    if (!setup_fen(pgn_start_fen(game).c_str())) {
+        std::cerr << path << ": game " << number << ": bad FEN tag: " << fen_error << "\n";
+        ++tally.failures;
+        return;
+    }
     int plies = 0;
-    std::string fen;
-};
-
-struct Reader {
-    const char* path;
-    int max_plies;
-    Counts& counts;
-    Game game;
-    int games_read = 0;   // games with moves
-    int failures = 0;
-};
-
-bool is_result(const std::string& token) {
-    return token == "1-0" || token == "0-1" || token == "1/2-1/2" || token == "*";
-}
-
-void end_game(Reader& r) {
-    if (r.game.has_moves) ++r.games_read;
-    const int number = r.game.number;
-    r.game = Game();
-    r.game.number = number + 1;
-}
-
-// "12.e4" and "12...e5" are "e4" and "e5"; "exd6e.p." is "exd6".
-std::string move_text(std::string token) {
-    size_t digits = 0;
-    while (digits < token.size() && std::isdigit(static_cast<unsigned char>(token[digits]))) ++digits;
-    if (digits > 0 && digits < token.size() && token[digits] == '.')
-        token.erase(0, token.find_first_not_of('.', digits));
-    const std::string ep = "e.p.";
-    if (token.size() >= ep.size() && token.compare(token.size() - ep.size(), ep.size(), ep) == 0)
-        token.resize(token.size() - ep.size());
-    return token;
-}
-
-// The first move of a game sets up its start position.
-bool set_up(Reader& r) {
-    if (r.game.has_moves) return true;
-    r.game.has_moves = true;
-    if (r.game.fen.empty() || setup_fen(r.game.fen.c_str())) {
-        if (r.game.fen.empty()) setup_fen(start_fen);
-        return true;
+    for (const PgnMove& move : game.moves) {
+        new_position_list();
+        const Move m = file_text_to_move(move.text);
+        if (m == NO_MOVE || board.hply >= GAME_CAPACITY) {
+            std::cerr << path << ": game " << number << ": move \"" << move.text << "\" cannot be played\n";
+            ++tally.failures;
+            return;
+        }
+        if (plies++ < max_plies) ++counts[{polyglot_key(), polyglot_move_code(m)}];
+        make_move(m);
     }
-    std::cerr << r.path << ": game " << r.game.number << ": bad FEN tag: " << fen_error << "\n";
-    ++r.failures;
-    return false;
-}
-
-void play(Reader& r, const std::string& word) {
-    const std::string token = move_text(word);
-    if (r.game.stopped || token.empty()) return;
-    if (!set_up(r)) {
-        r.game.stopped = true;
-        return;
-    }
-    board.ply = 0;
-    generate_moves();
-    const int index = san_to_move(token.c_str());
-    if (index < 0 || board.hply >= GAME_CAPACITY) {
-        std::cerr << r.path << ": game " << r.game.number << ": move \"" << token
-                  << "\" cannot be played\n";
-        ++r.failures;
-        r.game.stopped = true;
-        return;
-    }
-    const Move m = move_stack[index].move;
-    if (r.game.plies++ < r.max_plies) ++r.counts[{polyglot_key(), polyglot_move_code(m)}];
-    make_move(m);
-}
-
-// A tag pair "[Name "Value"]"; only FEN matters here.
-void read_tag(Reader& r, const std::string& tag) {
-    if (r.game.has_moves) end_game(r);
-    std::istringstream in(tag);
-    std::string name, value;
-    in >> name;
-    const size_t open = tag.find('"'), close = tag.rfind('"');
-    if (open != std::string::npos && close > open) value = tag.substr(open + 1, close - open - 1);
-    if (name == "FEN") r.game.fen = value;
 }
 
 // Reads one PGN file into the counts; false when it cannot be read.
-bool read_pgn(Reader& r) {
-    std::ifstream in(r.path, std::ios::binary);
-    if (!in) {
-        std::cerr << r.path << ": cannot read\n";
+bool read_pgn(const char* path, int max_plies, Counts& counts, Tally& tally) {
+    std::string text, error;
+    if (!read_text_file(path, text, error)) {
+        std::cerr << path << ": cannot read\n";
         return false;
     }
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    r.game.number = 1;
-    int variation_depth = 0;
-    size_t i = 0;
-    const auto skip_to = [&](char end) {
-        const size_t at = text.find(end, i);
-        i = at == std::string::npos ? text.size() : at + 1;
-    };
-    while (i < text.size()) {
-        const char ch = text[i];
-        if (ch == '{') skip_to('}');
-        else if (ch == ';') skip_to('\n');
-        else if (ch == '(') ++variation_depth, ++i;
-        else if (ch == ')') variation_depth -= variation_depth > 0, ++i;
-        else if (ch == '[' && variation_depth == 0) {
-            const size_t start = i + 1;
-            skip_to(']');
-            read_tag(r, text.substr(start, i - start - 1));
-        } else if (std::isspace(static_cast<unsigned char>(ch))) ++i;
-        else {
-            size_t end = i;
-            while (end < text.size() && !std::isspace(static_cast<unsigned char>(text[end])) &&
-                   std::string("{;()[").find(text[end]) == std::string::npos)
-                ++end;
-            const std::string token = text.substr(i, end - i);
-            i = end;
-            if (variation_depth > 0 || token[0] == '$') continue;
-            if (is_result(token)) end_game(r);
-            else if (token.find_first_not_of("0123456789") != std::string::npos) play(r, token);
-        }
-    }
-    end_game(r);
+    const std::vector<PgnGame> games = read_pgn_games(text);
+    for (std::size_t i = 0; i < games.size(); ++i)
+        count_game(path, static_cast<int>(i) + 1, games[i], max_plies, counts, tally);
     return true;
 }
 
@@ -215,20 +128,15 @@ int write_polyglot_book(int argc, char** argv) {
     if constexpr (KNIGHTMATE) return usage();
     init_keys();
     Counts counts;
-    int games = 0, failures = 0;
+    Tally tally;
     bool all_read = true;
-    for (int i = first + 1; i < argc; ++i) {
-        Reader r{argv[i], plies, counts, Game()};
-        all_read = read_pgn(r) && all_read;
-        games += r.games_read;
-        failures += r.failures;
-    }
+    for (int i = first + 1; i < argc; ++i) all_read = read_pgn(argv[i], plies, counts, tally) && all_read;
     const std::vector<BookEntry> entries = book_entries(counts);
     if (!write_book(argv[first], entries)) {
         std::cerr << argv[first] << ": cannot write\n";
         return 2;
     }
-    std::printf("%zu entries from %d games written into %s\n", entries.size(), games, argv[first]);
+    std::printf("%zu entries from %d games written into %s\n", entries.size(), tally.games, argv[first]);
     if (!all_read) return 2;
-    return failures ? 1 : 0;
+    return tally.failures ? 1 : 0;
 }

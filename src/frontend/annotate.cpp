@@ -29,15 +29,6 @@ struct GameCount {
     int blunders = 0;   // "??"
 };
 
-std::string tag_line(const std::string& name, const std::string& value) {
-    std::string quoted;
-    for (char ch : value) {
-        if (ch == '"' || ch == '\\') quoted += '\\';
-        if (ch != '\n') quoted += ch;
-    }
-    return "[" + name + " \"" + quoted + "\"]\n";
-}
-
 // The seven tags first, in their order ("?" where the game lacks one),
 // then the game's others, SetUp where a FEN tag needs it, and the annotator.
 std::string tag_section(const PgnGame& game, const std::string& result) {
@@ -45,7 +36,7 @@ std::string tag_section(const PgnGame& game, const std::string& result) {
     for (const char* name : SEVEN_TAGS) {
         const std::string* value = pgn_tag_value(game, name);
         const char* unknown = std::strcmp(name, "Date") == 0 ? "????.??.??" : "?";
-        text += tag_line(name, std::strcmp(name, "Result") == 0 ? result : value ? *value : unknown);
+        text += pgn_tag_line(name, std::strcmp(name, "Result") == 0 ? result : value ? *value : unknown);
     }
     bool has_set_up = pgn_tag_value(game, "SetUp") != nullptr;
     for (const auto& tag : game.tags) {
@@ -53,12 +44,12 @@ std::string tag_section(const PgnGame& game, const std::string& result) {
         for (const char* name : SEVEN_TAGS) standard |= tag.first == name;
         if (standard) continue;
         if (tag.first == "FEN" && !has_set_up) {
-            text += tag_line("SetUp", "1");
+            text += pgn_tag_line("SetUp", "1");
             has_set_up = true;
         }
-        text += tag_line(tag.first, tag.second);
+        text += pgn_tag_line(tag.first, tag.second);
     }
-    return text + tag_line("Annotator", engine_name()) + "\n";
+    return text + pgn_tag_line("Annotator", engine_name()) + "\n";
 }
 
 // The score from White's side, in pawns ("+0.35") or as a mate ("+M3",
@@ -120,15 +111,15 @@ void add_words(Movetext& movetext, const std::string& text) {
 // Searches the position before one move of the game, writes the move with
 // its score, and its mark and the engine's line when it loses clearly.
 void annotate_move(Movetext& movetext, Move played, int number, const SearchLimits& limits,
-                   int threshold_cp, GameCount& count) {
+                   int threshold_cp, Tables tables, GameCount& count) {
     const int side = board.side;
     const std::string san = move_to_san(played);
-    const SearchResult best = run_search(limits);
+    const SearchResult best = search_position(limits, tables);
     int score = best.score, depth = best.depth;
     if (best.best != played) {
         SearchLimits only_played = limits;
         only_played.root_moves = {played};
-        const SearchResult own = run_search(only_played);
+        const SearchResult own = search_position(only_played);
         score = own.score;
         depth = own.depth;
     }
@@ -160,12 +151,12 @@ bool annotate_game(const PgnGame& game, const SearchLimits& limits, int threshol
     move_limits.output = SearchOutput::SILENT;
     move_limits.lines = 1;
     move_limits.root_moves.clear();
-    tt_clear();  // each game is searched as if it came first
     for (const PgnMove& move : game.moves) {
-        const int index = pgn_game_move(move, number, error);
-        if (index < 0) return false;
-        const Move played = move_stack[index].move;
-        annotate_move(movetext, played, number, move_limits, threshold_cp, count);
+        const Move played = pgn_game_move(move, number, error);
+        if (played == NO_MOVE) return false;
+        // Each game is searched as if it came first.
+        const Tables tables = count.moves == 0 ? Tables::FRESH : Tables::KEEP;
+        annotate_move(movetext, played, number, move_limits, threshold_cp, tables, count);
         make_move(played);
         new_position_list();
         if (board.side == WHITE) ++number;

@@ -5,17 +5,12 @@
 #include <string>
 #include "frontend.h"
 
-bool console_prompt = true;
-
 namespace {
 
 constexpr int STATUS_OK = 0;
 constexpr int STATUS_USAGE = 2;  // the usual status of a command-line mistake
 constexpr int KEEP_RUNNING = -1;
 constexpr int STATUS_FILE_ERROR = 1;  // a file could not be read or written
-
-// The commands of the command line, one line each, read by the console.
-std::string argument_commands;
 
 void print_usage(const char* program) {
     std::printf(
@@ -194,7 +189,7 @@ SearchLimits file_limits(const FileOptions& options) {
     return limits;
 }
 
-int finish_file_job(const char* program, const FileOptions& options) {
+int finish_file_job(const char* program, const FileOptions& options, ProgramArguments& args) {
     const bool job_options = options.limits_given || options.out_given || options.threshold_given;
     if (options.kind == FileJobKind::NONE) {
         if (!job_options) return KEEP_RUNNING;
@@ -203,7 +198,7 @@ int finish_file_job(const char* program, const FileOptions& options) {
         std::fprintf(stderr, "Try '%s --help' for more information.\n", program);
         return STATUS_USAGE;
     }
-    if (!argument_commands.empty() ||
+    if (!args.commands.empty() ||
         (options.kind == FileJobKind::TEST_SUITE && (options.out_given || options.threshold_given))) {
         std::fprintf(stderr, "%s: %s takes no commands%s\n", program,
                      options.kind == FileJobKind::TEST_SUITE ? "--epd" : "--annotate",
@@ -211,17 +206,15 @@ int finish_file_job(const char* program, const FileOptions& options) {
         std::fprintf(stderr, "Try '%s --help' for more information.\n", program);
         return STATUS_USAGE;
     }
-    file_job.kind = options.kind;
-    file_job.input = options.file;
-    file_job.output = options.out;
-    file_job.threshold_cp = options.threshold_cp;
-    file_job.limits = file_limits(options);
+    args.job.kind = options.kind;
+    args.job.input = options.file;
+    args.job.output = options.out;
+    args.job.threshold_cp = options.threshold_cp;
+    args.job.limits = file_limits(options);
     return KEEP_RUNNING;
 }
 
 }  // namespace
-
-FileJob file_job;
 
 int run_file_job(const FileJob& job) {
     if (job.kind == FileJobKind::TEST_SUITE)
@@ -230,21 +223,22 @@ int run_file_job(const FileJob& job) {
                                                                                : STATUS_FILE_ERROR;
 }
 
-int handle_arguments(int argc, char** argv) {
+ProgramArguments handle_arguments(int argc, char** argv) {
+    ProgramArguments args;
     const char* program = argc > 0 ? base_name(argv[0]) : "tarn";
-    argument_commands.clear();
-    console_prompt = argc <= 1;
-    file_job = FileJob();
+    args.prompt = argc <= 1;
     FileOptions options;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
         if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
             print_usage(program);
-            return STATUS_OK;
+            args.status = STATUS_OK;
+            return args;
         }
         if (std::strcmp(arg, "--version") == 0) {
             print_version();
-            return STATUS_OK;
+            args.status = STATUS_OK;
+            return args;
         }
         if (arg[0] == '-') {
             const int status = read_file_option(argc, argv, i, options);
@@ -252,18 +246,13 @@ int handle_arguments(int argc, char** argv) {
             if (status == UNKNOWN_OPTION)
                 std::fprintf(stderr, "%s: unknown option '%s'\n", program, arg);
             std::fprintf(stderr, "Try '%s --help' for more information.\n", program);
-            return STATUS_USAGE;
+            args.status = STATUS_USAGE;
+            return args;
         }
-        argument_commands += arg;
-        argument_commands += '\n';
+        args.commands += arg;
+        args.commands += '\n';
     }
-    return finish_file_job(program, options);
+    args.status = finish_file_job(program, options, args);
+    return args;
 }
 
-std::FILE* console_input() {
-    if (console_prompt) return stdin;
-    static std::FILE* commands = nullptr;
-    if (commands != nullptr) std::fclose(commands);
-    commands = fmemopen(&argument_commands[0], argument_commands.size(), "r");
-    return commands != nullptr ? commands : stdin;
-}

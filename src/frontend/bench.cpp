@@ -17,7 +17,7 @@ using NodeCount = std::conditional_t<LEAN, int32_t, uint32_t>;
 
 // One search of the benchmark position; returns its time in milliseconds.
 int timed_run(const SearchLimits& limits, uint64_t& nodes) {
-    const SearchResult result = run_search(limits);
+    const SearchResult result = search_position(limits);
     nodes = result.nodes;
     std::printf("Time: %d ms\n", result.time_ms);
     return result.time_ms;
@@ -48,7 +48,6 @@ void print_speed(int best_ms, uint64_t nodes) {
 }  // namespace
 
 void run_bench(SearchLimits& console_limits) {
-    close_book();
     setup_fen(BENCH_FEN);
     show_board();
     limit_depth(console_limits, BENCH_DEPTH);
@@ -66,7 +65,7 @@ void run_bench(SearchLimits& console_limits) {
     std::printf("Best time: %d ms\n", best_ms);
     print_speed(best_ms, nodes);
 
-    setup_fen(start_fen);
+    // The console starts afresh: a new game, the book opened anew.
+    new_game();
     open_book();
-    generate_moves();
 }

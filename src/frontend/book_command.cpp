@@ -1,21 +1,11 @@
 // The opening book as the front ends choose and show it: the console's
-// "book" command, the UCI option BookFile and the XBoard option of the
-// same name.
+// "book" command and the option BookFile of UCI and XBoard.
 #include <cstdio>
-#include <sstream>
 #include <string>
 #include <vector>
 #include "frontend.h"
 
 namespace {
-
-constexpr const char* BLANKS = " \t\r\n\v\f";
-
-std::string trimmed(const std::string& text) {
-    const size_t begin = text.find_first_not_of(BLANKS);
-    if (begin == std::string::npos) return std::string();
-    return text.substr(begin, text.find_last_not_of(BLANKS) - begin + 1);
-}
 
 // GUIs show an empty text as "<empty>" and some send it back so.
 std::string book_path(const std::string& value) {
@@ -57,24 +47,4 @@ void book_command(const std::string& args) {
     else std::printf("%s\n", problem.c_str());
 }
 
-void uci_book_file(const std::string& line) {
-    // The path is all that follows the word "value", blanks inside kept.
-    std::istringstream words(line);
-    std::string word, value;
-    while (words >> word) {
-        if (word == "value") {
-            std::getline(words, value);
-            break;
-        }
-    }
-    const std::string problem = choose_book(book_path(value));
-    if (!problem.empty()) std::printf("info string %s\n", problem.c_str());
-}
-
-void xboard_option(const std::string& args) {
-    const std::string setting = trimmed(args);
-    const size_t equals = setting.find('=');
-    if (equals == std::string::npos || trimmed(setting.substr(0, equals)) != "BookFile") return;
-    const std::string problem = choose_book(book_path(setting.substr(equals + 1)));
-    if (!problem.empty()) std::printf("tellusererror %s\n", problem.c_str());
-}
+std::string set_book_file(const std::string& value) { return choose_book(book_path(value)); }

@@ -95,12 +95,12 @@ bool read_moves(const EpdOperation& op, std::vector<Move>& moves, std::string& e
         return false;
     }
     for (const std::string& text : op.operands) {
-        const int index = file_move_to_index(text);
-        if (index < 0) {
+        const Move m = file_text_to_move(text);
+        if (m == NO_MOVE) {
             error = op.code + " " + text + " is no legal move in this position";
             return false;
         }
-        moves.push_back(move_stack[index].move);
+        moves.push_back(m);
     }
     return true;
 }
@@ -239,8 +239,8 @@ bool run_test_suite(const std::string& file_name, const SearchLimits& limits) {
         SearchLimits position_limits = limits;
         position_limits.output = SearchOutput::SILENT;
         position_limits.mate = task.mate;
-        tt_clear();  // each position is searched as if it came first
-        const SearchResult result = run_search(position_limits);
+        // Each position is searched as if it came first.
+        const SearchResult result = search_position(position_limits, Tables::FRESH);
         ++tried;
         const bool ok = solved(task, result);
         solved_count += ok ? 1 : 0;

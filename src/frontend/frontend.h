@@ -13,15 +13,35 @@ void show_board();
 
 // Standard algebraic notation (Nf3, exd5, O-O, e8=Q), with the letters of
 // piece_letters (in the knightmate program "K" is the royal piece and "N"
-// the commoner). san_to_move returns the index in the ply-0 list of the one
-// legal move the text names, or -1 when it names none or several; marks
+// the commoner). san_to_move returns the one legal move of the ply-0 list
+// the text names, or NO_MOVE when it names none or several; marks
 // "+ # ! ?" at its end are ignored. move_to_san writes a legal move of the
 // ply-0 list, check or mate mark included.
-int san_to_move(const char* text);
+Move san_to_move(const char* text);
 std::string move_to_san(Move m);
-// A move typed at the console: coordinate notation, else SAN.
-int console_text_to_move(const char* text);
+// The SAN text read to the letter, for readers that tell why a text names
+// no move: the move a well-formed text names regardless of its "x", or the
+// problem; and the marks it carries.
+enum class SanProblem { NONE, NOT_SAN, NO_SUCH_MOVE, AMBIGUOUS };
+struct SanReading {
+    Move move = NO_MOVE;
+    SanProblem problem = SanProblem::NONE;
+    bool capture_marked = false;   // "x"
+    bool check_marked = false;     // "+" or "#"
+    bool mate_marked = false;      // "#"
+};
+SanReading read_san(const char* text);
+// Whether m takes a piece (en passant included).
+bool is_capture(Move m);
+// A move of the ply-0 list in coordinate notation, a lower-case promotion
+// letter allowed (as interfaces write it); NO_MOVE for none.
+Move coordinate_move(const std::string& text);
+// A move typed at the console: coordinate notation, else SAN; NO_MOVE when
+// the text names no legal move.
+Move console_text_to_move(const char* text);
 
+// Whether m, a move of the position's list, is legal: made and taken back.
+bool is_legal(Move m);
 // The result line of the current position ("1-0 {White mates}" and the
 // others, without line end), or nullptr while the game goes on.
 const char* game_result();
@@ -36,22 +56,24 @@ void new_position_list();
 bool play_game_move(Move m);
 // Searches the engine's move of the game (the book first) and plays it,
 // announced as the announcement followed by the move before a result line;
-// nothing is played when the game is too long for the history or no legal
-// move exists. A protocol that no longer wants the move (its interface sent
-// "force", "new", ... during the search) sets engine_move_withdrawn: then
-// nothing is played. play_searched_move announces and plays the move a
-// search found. The search's result is left in last_engine_search.
+// nothing is played when the game is too long for the history, no legal
+// move exists, or the interface withdrew the move during the search ("force",
+// "new", ...). play_searched_move announces and plays the move a search found.
 enum class EngineMove { PLAYED, GAME_FULL, NO_LEGAL_MOVE, WITHDRAWN };
-EngineMove play_engine_move(const SearchLimits& limits, const char* announcement);
+struct EngineMoveResult {
+    EngineMove outcome;
+    SearchResult search;
+};
+EngineMoveResult play_engine_move(const SearchLimits& limits, const char* announcement);
 EngineMove play_searched_move(const SearchResult& result, const char* announcement);
-extern bool engine_move_withdrawn;
-extern SearchResult last_engine_search;
 // For each legal move of the ply-0 list, the leaf count depth - 1 plies
-// below it ("e2e4: 20"); returns their sum.
-uint64_t print_perft_divide(int depth);
+// below it ("e2e4: 20"), then their sum ("Nodes searched: N") between
+// blank lines; UCI ends it with one more.
+enum class PerftEnd { LINE, BLANK_LINE };
+void print_perft(int depth, PerftEnd end);
 // Whether m is a legal move of the game's position (with room for it in
-// the history); and reply when it is a legal answer to first there, else 0.
-// The position is left as it was. The engine ponders on such a move.
+// the history); and reply when it is a legal answer to first there, else
+// NO_MOVE. The position is left as it was. The engine ponders on such a move.
 bool is_legal_game_move(Move m);
 Move legal_reply(Move first, Move reply);
 
@@ -95,14 +117,11 @@ struct XboardLevel {
 bool parse_xboard_level(const char* args, XboardLevel& level);
 int xboard_move_time_ms(const XboardLevel& level, bool protocol2, int game_ply, int centiseconds);
 
-// XBoard mode's side of a running search, in protocol 2 only: lines that
-// arrive are read without blocking when the search polls.
-void xboard_poll();
-// A line that arrived while a search runs, for the protocol's handler.
-void xboard_line_during_search(const std::string& line);
-void uci_line_during_search(const std::string& line);
-// The UCI info line of an iteration or improvement.
-void uci_report(const SearchReport& report);
+// The thinking output not written while the search reports: XBoard's
+// "stat01" line of a running analysis, and UCI's summary and "bestmove"
+// line after a search.
+void print_analysis_status();
+void answer_best_move(const SearchResult& result);
 
 // The game so far as PGN: the seven standard tags (SetUp and FEN after a
 // set-up position, Variant in the knightmate program), the moves in SAN and
@@ -112,31 +131,26 @@ std::string game_pgn();
 // Adds a token to PGN movetext, starting a new line where it would pass
 // the line width (lines stay below 80 characters).
 void append_token(std::string& text, int& line_length, const std::string& token);
+// A tag pair line, [Name "value"] and its line end, with quotes and
+// backslashes escaped and line ends left out of the value.
+std::string pgn_tag_line(const std::string& name, const std::string& value);
 void pgn_command(const std::string& file_name);
 
 // The opening book in the front ends: the console's "book [FILE]" (choose
-// a book, or list the position's book moves with their weights), the UCI
-// option BookFile (the whole "setoption" line) and the XBoard "option"
-// command (its arguments, "BookFile=PATH").
+// a book, or list the position's book moves with their weights), and the
+// option BookFile of both protocols (the path, "<empty>" for none; the
+// reason when the book cannot be opened, else empty).
 void book_command(const std::string& args);
-void uci_book_file(const std::string& line);
-void xboard_option(const std::string& args);
+std::string set_book_file(const std::string& value);
 
-// The command line. handle_arguments answers --help and --version and
-// refuses unknown options, returning the exit status when the program is
-// to end at once, or -1. Console commands given as arguments become the
-// console's input (console_input), read without prompts.
-int handle_arguments(int argc, char** argv);
-std::FILE* console_input();
-extern bool console_prompt;
 
 // Files of positions and games. read_text_file reads a whole file, line
 // ends and a byte-order mark made plain; false with the reason otherwise.
 bool read_text_file(const std::string& name, std::string& text, std::string& error);
 // A move as files write it, in the ply-0 list: SAN (marks, "e.p." and
-// "0-0" allowed) or coordinate notation; the index of the legal move it
-// names, or -1.
-int file_move_to_index(const std::string& word);
+// "0-0" allowed) or coordinate notation; the legal move it names, or
+// NO_MOVE.
+Move file_text_to_move(const std::string& word);
 // A game of a PGN file: its tags, the moves of its main line as written
 // (with their line in the file), and its result token, empty if none.
 struct PgnMove {
@@ -173,8 +187,20 @@ struct FileJob {
     SearchLimits limits;
     int threshold_cp = DEFAULT_MISTAKE_CP;
 };
-extern FileJob file_job;
 int run_file_job(const FileJob& job);
+
+// The command line. handle_arguments answers --help and --version and
+// refuses unknown options, leaving the exit status when the program is to
+// end at once, else -1. Console commands given as arguments become the
+// console's input, read without prompts; or a file job runs in place of
+// the console.
+struct ProgramArguments {
+    int status = -1;
+    bool prompt = true;
+    std::string commands;   // one a line
+    FileJob job;
+};
+ProgramArguments handle_arguments(int argc, char** argv);
 
 // Annotation: every game of a PGN file searched move by move and written
 // back with scores, marks and the engine's lines. False when the input
@@ -196,8 +222,8 @@ void restore_game(const GameRecord& game);
 // A game's first position set up from its tags; false with the reason when
 // its FEN tag or its variant does not fit this program.
 bool set_up_pgn_game(const PgnGame& game, std::string& error);
-// The ply-0 index of a game's move, numbered number in the game; -1 with the
-// reason when it is no legal move or the game has no room for it.
-int pgn_game_move(const PgnMove& move, int number, std::string& error);
+// A game's move, numbered number in the game, in the ply-0 list; NO_MOVE
+// with the reason when it is no legal move or the game has no room for it.
+Move pgn_game_move(const PgnMove& move, int number, std::string& error);
 // "12. Nf3" before a White move, "12... Nf6" before a Black one.
 std::string pgn_move_label(int number, int side, const std::string& text);

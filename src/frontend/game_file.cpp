@@ -201,21 +201,18 @@ bool read_text_file(const std::string& name, std::string& text, std::string& err
     return true;
 }
 
-int file_move_to_index(const std::string& word) {
+Move file_text_to_move(const std::string& word) {
     std::string text = word;
     for (const char* suffix : EN_PASSANT_SUFFIXES)
         if (ends_with(text, suffix)) text.erase(text.size() - std::strlen(suffix));
     while (!text.empty() && std::strchr("+#!?", text.back()) != nullptr) text.pop_back();
-    if (text.empty()) return -1;
+    if (text.empty()) return NO_MOVE;
     // Coordinate notation: exactly the squares and a promotion letter.
     const bool promotion_letter = text.size() == 5 && std::strchr("nbrqNBRQ", text[4]) != nullptr;
     if ((text.size() == 4 || promotion_letter) && std::islower(static_cast<unsigned char>(text[0])) &&
         std::isdigit(static_cast<unsigned char>(text[1]))) {
-        const int index = text_to_move(text.c_str(), true);
-        if (index >= 0 && make_move(move_stack[index].move)) {
-            take_back();
-            return index;
-        }
+        const Move m = coordinate_move(text);
+        if (m != NO_MOVE && is_legal(m)) return m;
     }
     return san_to_move(text.c_str());
 }

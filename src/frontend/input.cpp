@@ -19,12 +19,34 @@ int Input::peek() {
 
 void Input::unget(int ch) { pushback_.push_back(static_cast<char>(ch)); }
 
+bool is_blank(int ch) { return ch != EOF && std::isspace(static_cast<unsigned char>(ch)) != 0; }
+
+std::string trimmed(const std::string& text) {
+    std::size_t begin = 0, end = text.size();
+    while (begin < end && is_blank(text[begin])) ++begin;
+    while (end > begin && is_blank(text[end - 1])) --end;
+    return text.substr(begin, end - begin);
+}
+
+bool Words::next(std::string& word) {
+    word.clear();
+    while (pos_ < text_.size() && is_blank(text_[pos_])) ++pos_;
+    while (pos_ < text_.size() && !is_blank(text_[pos_])) word += text_[pos_++];
+    return !word.empty();
+}
+
+std::string Words::next() {
+    std::string word;
+    next(word);
+    return word;
+}
+
 bool Input::read_word(std::string& word) {
     word.clear();
     int ch = get();
-    while (ch != EOF && std::isspace(ch)) ch = get();
+    while (is_blank(ch)) ch = get();
     if (ch == EOF) return false;
-    while (ch != EOF && !std::isspace(ch)) {
+    while (ch != EOF && !is_blank(ch)) {
         word.push_back(static_cast<char>(ch));
         ch = get();
     }
@@ -36,7 +58,7 @@ bool Input::read_word(std::string& word) {
 // they make no number, they go back to the input.
 bool Input::read_int(int& value, int lo, int hi) {
     int ch = get();
-    while (ch != EOF && std::isspace(ch)) ch = get();
+    while (is_blank(ch)) ch = get();
     std::string text;
     if (ch == '-' || ch == '+') {
         text.push_back(static_cast<char>(ch));

@@ -28,5 +28,25 @@ private:
     std::string pushback_;
 };
 
+// The one tokeniser of the front end: words are separated by blanks
+// (space, tab, line ends, vertical tab, form feed).
+bool is_blank(int ch);
+// The text without the blanks at its ends.
+std::string trimmed(const std::string& text);
+// The words of one line, read one at a time; rest() is the text after the
+// last word read, as it stands (its leading blank included).
+class Words {
+public:
+    explicit Words(const std::string& text) : text_(text) {}
+    // The next word; false, with word empty, after the last.
+    bool next(std::string& word);
+    std::string next();
+    const char* rest() const { return text_.c_str() + pos_; }
+
+private:
+    std::string text_;
+    std::size_t pos_ = 0;
+};
+
 // Parses an integer at the start of text (after blanks), clamped to [lo, hi].
 bool parse_int(const char* text, int& value, int lo, int hi);

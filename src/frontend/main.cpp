@@ -1,5 +1,6 @@
 // Program entry and the console command loop.
 #include <cstdio>
+#include <optional>
 #include <string>
 #include "frontend.h"
 #include "input.h"
@@ -59,23 +60,32 @@ constexpr int MAX_GAME_NUMBER = 1000000000;
 
 const char* const HISTORY_FULL = "Game too long: no more moves can be played.\n";
 
-void engine_move(int& engine_side, const SearchLimits& limits) {
-    switch (play_engine_move(limits, "Computer's move: ")) {
+// The console: its input, the side the engine plays (none: it plays
+// neither) and the limits of its searches.
+struct Console {
+    Input& in;
+    bool prompt;
+    std::optional<Color> engine_side;
+    SearchLimits limits;
+};
+
+void engine_move(Console& c) {
+    switch (play_engine_move(c.limits, "Computer's move: ").outcome) {
         case EngineMove::PLAYED:
         case EngineMove::WITHDRAWN: return;   // the console withdraws no move
         case EngineMove::GAME_FULL: std::printf("%s", HISTORY_FULL); break;
         case EngineMove::NO_LEGAL_MOVE: std::printf("(no legal moves)\n"); break;
     }
-    engine_side = EMPTY;
+    c.engine_side.reset();
 }
 
 void user_move(const std::string& word) {
-    const int index = console_text_to_move(word.c_str());
-    if (index >= 0 && board.hply >= GAME_CAPACITY) {
+    const Move m = console_text_to_move(word.c_str());
+    if (m != NO_MOVE && board.hply >= GAME_CAPACITY) {
         std::printf("%s", HISTORY_FULL);
         return;
     }
-    if (index < 0 || !play_game_move(move_stack[index].move)) std::printf("Illegal move.\n");
+    if (m == NO_MOVE || !play_game_move(m)) std::printf("Illegal move.\n");
 }
 
 void set_position(Input& in) {
@@ -92,8 +102,7 @@ void run_perft(Input& in) {
         std::printf("Usage: perft N (N from 1 to 20)\n");
         return;
     }
-    const uint64_t total = print_perft_divide(depth);
-    std::printf("\nNodes searched: %llu\n", static_cast<unsigned long long>(total));
+    print_perft(depth, PerftEnd::LINE);
 }
 
 // "multipv N": the best N lines in the thinking output of the engine's
@@ -102,13 +111,6 @@ void set_lines(Input& in, SearchLimits& limits) {
     int n = 0;
     if (in.read_int(n, 1, MAX_POSITION_MOVES)) limits.lines = n;
     else std::printf("Usage: multipv N (N from 1 to %d)\n", MAX_POSITION_MOVES);
-}
-
-std::string trimmed(const std::string& text) {
-    const char* blanks = " \t";
-    const std::size_t first = text.find_first_not_of(blanks);
-    if (first == std::string::npos) return "";
-    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
 
 // "pgnload FILE [N]": a last word of digits is the number of the game.
@@ -155,8 +157,7 @@ void find_mate(Input& in, const SearchLimits& console_limits) {
     limits.mate = n;
     limits.time_ms = console_limits.time_ms;
     limits.output = SearchOutput::CONSOLE_TABLE;
-    const SearchResult result = run_search(limits);
-    new_position_list();
+    const SearchResult result = search_position(limits);
     const int moves = mate_in_moves(result.score);
     if (moves <= 0 || moves > n) {
         std::printf("No mate in %d found.\n", n);
@@ -167,110 +168,158 @@ void find_mate(Input& in, const SearchLimits& console_limits) {
     std::printf("\n");
 }
 
-void console_loop(Input& in) {
-    int engine_side = EMPTY;
-    SearchLimits limits;
-    limits.depth = CONSOLE_DEPTH;
-    limits.output = SearchOutput::CONSOLE_TABLE;
+void set_int(Console& c, int lo, int hi, void (*use)(SearchLimits&, int)) {
+    int n = 0;
+    if (c.in.read_int(n, lo, hi)) use(c.limits, n);
+}
+
+// The console's commands; a handler returns false when the console ends.
+// A word that is none of them is a move.
+struct ConsoleCommand {
+    const char* word;
+    bool (*run)(Console& c);
+};
+
+bool engine_plays(Console& c) {
+    c.engine_side = static_cast<Color>(board.side);
+    return true;
+}
+
+bool engine_stops(Console& c) {
+    c.engine_side.reset();
+    return true;
+}
+
+const ConsoleCommand COMMANDS[] = {
+    {"on", engine_plays},
+    {"go", engine_plays},
+    {"off", engine_stops},
+    {"stop", engine_stops},
+    {"fen", [](Console&) { write_fen(); return true; }},
+    {"sb", [](Console& c) { set_position(c.in); return true; }},
+    {"st",
+     [](Console& c) {
+         set_int(c, 0, MAX_SECONDS_PER_MOVE, [](SearchLimits& l, int n) { limit_time(l, n * 1000); });
+         return true;
+     }},
+    {"sd",
+     [](Console& c) {
+         set_int(c, 1, MAX_DEPTH_LIMIT, [](SearchLimits& l, int n) { limit_depth(l, n); });
+         return true;
+     }},
+    {"undo",
+     [](Console& c) {
+         if (board.hply > 0) {
+             c.engine_side.reset();
+             take_back();
+             new_position_list();
+         }
+         return true;
+     }},
+    {"new",
+     [](Console& c) {
+         c.engine_side.reset();
+         new_game();
+         return true;
+     }},
+    {"d", [](Console&) { show_board(); return true; }},
+    {"bench",
+     [](Console& c) {
+         c.engine_side.reset();
+         run_bench(c.limits);
+         return true;
+     }},
+    {"quit", [](Console&) { return false; }},
+    {"bye",
+     [](Console&) {
+         std::printf("Share and enjoy!\n");
+         return false;
+     }},
+    {"xboard",
+     [](Console& c) {
+         xboard_loop(c.in, c.limits);
+         return false;
+     }},
+    {"uci",
+     [](Console& c) {
+         uci_loop(c.in);
+         return false;
+     }},
+    {"help", [](Console&) { print_help(); return true; }},
+    {"changes", [](Console&) { print_changes(); return true; }},
+    {"stats", [](Console&) { print_stats(); return true; }},
+    {"pawns", [](Console&) { show_pawn_attacks(); return true; }},
+    // A program without the command reads the word as a move.
+    {"hash",
+     [](Console&) {
+         if constexpr (!HAS_HASH_COMMAND) {
+             user_move("hash");
+             return true;
+         }
+         std::printf("%d\n", board.piece_key);
+         std::printf("%d\n", board.lock_key);
+         return true;
+     }},
+    {"eval",
+     [](Console&) {
+         show_eval();
+         std::printf("\n");
+         return true;
+     }},
+    {"perft", [](Console& c) { run_perft(c.in); return true; }},
+    {"multipv", [](Console& c) { set_lines(c.in, c.limits); return true; }},
+    {"mate", [](Console& c) { find_mate(c.in, c.limits); return true; }},
+    {"pgn", [](Console& c) { pgn_command(c.in.rest_of_line()); return true; }},
+    {"book", [](Console& c) { book_command(c.in.rest_of_line()); return true; }},
+    {"pgnload",
+     [](Console& c) {
+         if (load_game_command(c.in.rest_of_line())) c.engine_side.reset();
+         return true;
+     }},
+    {"epd", [](Console& c) { test_suite_command(c.in.rest_of_line(), c.limits); return true; }},
+};
+
+void console_loop(Input& in, bool prompt) {
+    Console c{in, prompt, std::nullopt, SearchLimits()};
+    c.limits.depth = CONSOLE_DEPTH;
+    c.limits.output = SearchOutput::CONSOLE_TABLE;
     std::string word;
     for (;;) {
-        if (engine_side == board.side) {
-            engine_move(engine_side, limits);
+        if (c.engine_side == board.side) {
+            engine_move(c);
             continue;
         }
-        if (console_prompt) std::printf("TARN> ");
+        if (c.prompt) std::printf("TARN> ");
         std::fflush(stdout);
         if (!in.read_word(word)) return;
-        int n = 0;
-        if (word == "on" || word == "go") {
-            engine_side = board.side;
-        } else if (word == "off" || word == "stop") {
-            engine_side = EMPTY;
-        } else if (word == "fen") {
-            write_fen();
-        } else if (word == "sb") {
-            set_position(in);
-        } else if (word == "st") {
-            if (in.read_int(n, 0, MAX_SECONDS_PER_MOVE)) limit_time(limits, n * 1000);
-        } else if (word == "sd") {
-            if (in.read_int(n, 1, MAX_DEPTH_LIMIT)) limit_depth(limits, n);
-        } else if (word == "undo") {
-            if (board.hply > 0) {
-                engine_side = EMPTY;
-                take_back();
-                new_position_list();
-            }
-        } else if (word == "new") {
-            engine_side = EMPTY;
-            setup_fen(start_fen);
-            new_position_list();
-        } else if (word == "d") {
-            show_board();
-        } else if (word == "bench") {
-            engine_side = EMPTY;
-            run_bench(limits);
-        } else if (word == "quit") {
-            return;
-        } else if (word == "bye") {
-            std::printf("Share and enjoy!\n");
-            return;
-        } else if (word == "xboard") {
-            xboard_loop(in, limits);
-            return;
-        } else if (word == "uci") {
-            uci_loop(in);
-            return;
-        } else if (word == "help") {
-            print_help();
-        } else if (word == "changes") {
-            print_changes();
-        } else if (word == "stats") {
-            print_stats();
-        } else if (word == "pawns") {
-            show_pawn_attacks();
-        } else if (HAS_HASH_COMMAND && word == "hash") {
-            std::printf("%d\n", board.piece_key);
-            std::printf("%d\n", board.lock_key);
-        } else if (word == "eval") {
-            show_eval();
-            std::printf("\n");
-        } else if (word == "perft") {
-            run_perft(in);
-        } else if (word == "multipv") {
-            set_lines(in, limits);
-        } else if (word == "mate") {
-            find_mate(in, limits);
-        } else if (word == "pgn") {
-            pgn_command(in.rest_of_line());
-        } else if (word == "book") {
-            book_command(in.rest_of_line());
-        } else if (word == "pgnload") {
-            if (load_game_command(in.rest_of_line())) engine_side = EMPTY;
-        } else if (word == "epd") {
-            test_suite_command(in.rest_of_line(), limits);
-        } else {
-            user_move(word);
-        }
+        const ConsoleCommand* command = nullptr;
+        for (const ConsoleCommand& k : COMMANDS)
+            if (word == k.word) command = &k;
+        if (command == nullptr) user_move(word);
+        else if (!command->run(c)) return;
     }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (const int status = handle_arguments(argc, argv); status >= 0) return status;
-    if (file_job.kind != FileJobKind::NONE) {
+    ProgramArguments args = handle_arguments(argc, argv);
+    if (args.status >= 0) return args.status;
+    if (args.job.kind != FileJobKind::NONE) {
         init_keys();
-        setup_fen(start_fen);
-        generate_moves();
-        return run_file_job(file_job);
+        new_game();
+        return run_file_job(args.job);
     }
     print_banner();
     init_keys();
-    setup_fen(start_fen);
+    new_game();
     open_book();
-    generate_moves();
-    Input in(console_input());
-    console_loop(in);
+    // Commands of the command line are read from memory.
+    std::FILE* commands =
+        args.prompt ? nullptr : fmemopen(&args.commands[0], args.commands.size(), "r");
+    Input in(commands != nullptr ? commands : stdin);
+    console_loop(in, args.prompt);
+    if (commands != nullptr) std::fclose(commands);
     close_book();
     return 0;
 }

@@ -5,25 +5,13 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <vector>
 #include "frontend.h"
 
 namespace {
 
 constexpr int LINE_WIDTH = 79;  // movetext lines stay below 80 characters
 constexpr int FEN_SIZE = 128;
-
-// The game's moves, copied out of the history: testing moves for the SAN
-// overwrites the history records above the position being written.
-Move game_moves[HISTORY_SIZE];
-
-std::string tag(const char* name, const std::string& value) {
-    std::string quoted;
-    for (char ch : value) {
-        if (ch == '"' || ch == '\\') quoted += '\\';
-        quoted += ch;
-    }
-    return std::string("[") + name + " \"" + quoted + "\"]\n";
-}
 
 std::string today() {
     const std::time_t now = std::time(nullptr);
@@ -38,20 +26,22 @@ bool is_start_position(const char* fen) {
     return std::strncmp(fen, start_fen, n) == 0 && fen[n] == ' ';
 }
 
-// Takes the game back to its first position; returns the number of moves.
-int rewind_game() {
-    const int count = board.hply;
-    for (int i = 0; i < count; ++i) game_moves[i] = game_history[i].move;
+// Takes the game back to its first position; returns its moves, copied out
+// of the history: testing moves for the SAN overwrites the history records
+// above the position being written.
+std::vector<Move> rewind_game() {
+    std::vector<Move> moves;
+    for (int i = 0; i < board.hply; ++i) moves.push_back(game_history[i].move);
     while (board.hply > 0) take_back();
     new_position_list();
-    return count;
+    return moves;
 }
 
 // Plays the game's moves again from its first position, writing them.
-std::string replay_movetext(int count, int& line_length) {
+std::string replay_movetext(const std::vector<Move>& game_moves, int& line_length) {
     std::string text;
     int move_number = 1;
-    for (int i = 0; i < count; ++i) {
+    for (std::size_t i = 0; i < game_moves.size(); ++i) {
         if (board.side == WHITE)
             append_token(text, line_length, std::to_string(move_number) + ".");
         else if (i == 0)
@@ -81,14 +71,16 @@ void write_file(const std::string& name, const std::string& text) {
     }
 }
 
-std::string trimmed(const std::string& text) {
-    const char* blanks = " \t\r\n";
-    const std::size_t first = text.find_first_not_of(blanks);
-    if (first == std::string::npos) return "";
-    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
-
 }  // namespace
+
+std::string pgn_tag_line(const std::string& name, const std::string& value) {
+    std::string quoted;
+    for (char ch : value) {
+        if (ch == '"' || ch == '\\') quoted += '\\';
+        if (ch != '\n') quoted += ch;
+    }
+    return "[" + name + " \"" + quoted + "\"]\n";
+}
 
 // Adds a token to the movetext, starting a new line where it would pass
 // the line width.
@@ -106,11 +98,11 @@ void append_token(std::string& text, int& line_length, const std::string& token)
 }
 
 std::string game_pgn() {
-    const int count = rewind_game();
+    const std::vector<Move> moves = rewind_game();
     char fen[FEN_SIZE];
     fen_text(fen, sizeof fen);
     int line_length = 0;
-    std::string movetext = replay_movetext(count, line_length);
+    std::string movetext = replay_movetext(moves, line_length);
 
     const char* result_line = game_result();
     std::string result = "*";
@@ -121,11 +113,12 @@ std::string game_pgn() {
     }
     append_token(movetext, line_length, result);
 
-    std::string text = tag("Event", "Tarn console game") + tag("Site", "?") +
-                       tag("Date", today()) + tag("Round", "-") + tag("White", "?") +
-                       tag("Black", "?") + tag("Result", result);
-    if constexpr (KNIGHTMATE) text += tag("Variant", "knightmate");
-    if (!is_start_position(fen)) text += tag("SetUp", "1") + tag("FEN", fen);
+    std::string text = pgn_tag_line("Event", "Tarn console game") + pgn_tag_line("Site", "?") +
+                       pgn_tag_line("Date", today()) + pgn_tag_line("Round", "-") +
+                       pgn_tag_line("White", "?") + pgn_tag_line("Black", "?") +
+                       pgn_tag_line("Result", result);
+    if constexpr (KNIGHTMATE) text += pgn_tag_line("Variant", "knightmate");
+    if (!is_start_position(fen)) text += pgn_tag_line("SetUp", "1") + pgn_tag_line("FEN", fen);
     return text + "\n" + movetext + "\n\n";
 }
 

@@ -61,17 +61,17 @@ void restore_game(const GameRecord& game) {
     new_position_list();
 }
 
-int pgn_game_move(const PgnMove& move, int number, std::string& error) {
+Move pgn_game_move(const PgnMove& move, int number, std::string& error) {
     const std::string label = pgn_move_label(number, board.side, move.text);
     if (board.hply >= GAME_CAPACITY) {
         error = "the game is longer than " + std::to_string(GAME_CAPACITY) + " plies";
-        return -1;
+        return NO_MOVE;
     }
-    const int index = file_move_to_index(move.text);
-    if (index < 0)
+    const Move m = file_text_to_move(move.text);
+    if (m == NO_MOVE)
         error = "move " + label + " (line " + std::to_string(move.line) +
                 ") is no legal move in the position";
-    return index;
+    return m;
 }
 
 namespace {
@@ -82,9 +82,9 @@ bool replay_pgn_game(const PgnGame& game, std::string& error) {
     if (!set_up_pgn_game(game, error)) return false;
     int number = fen_move_number(pgn_start_fen(game));
     for (const PgnMove& move : game.moves) {
-        const int index = pgn_game_move(move, number, error);
-        if (index < 0) return false;
-        make_move(move_stack[index].move);
+        const Move m = pgn_game_move(move, number, error);
+        if (m == NO_MOVE) return false;
+        make_move(m);
         new_position_list();
         if (board.side == WHITE) ++number;
     }

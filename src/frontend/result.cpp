@@ -3,13 +3,15 @@
 #include <cstdio>
 #include "frontend.h"
 
+bool is_legal(Move m) {
+    if (!make_move(m)) return false;
+    take_back();
+    return true;
+}
+
 bool side_has_legal_move() {
-    for (int i = first_move[0]; i < first_move[1]; ++i) {
-        if (make_move(move_stack[i].move)) {
-            take_back();
-            return true;
-        }
-    }
+    for (int i = first_move[0]; i < first_move[1]; ++i)
+        if (is_legal(move_stack[i].move)) return true;
     return false;
 }
 
@@ -40,15 +42,12 @@ bool play_game_move(Move m) {
     return true;
 }
 
-bool engine_move_withdrawn = false;
-SearchResult last_engine_search;
-
-EngineMove play_engine_move(const SearchLimits& limits, const char* announcement) {
-    if (board.hply >= GAME_CAPACITY) return EngineMove::GAME_FULL;
-    engine_move_withdrawn = false;
-    last_engine_search = think(limits, true);
-    if (engine_move_withdrawn) return EngineMove::WITHDRAWN;
-    return play_searched_move(last_engine_search, announcement);
+EngineMoveResult play_engine_move(const SearchLimits& limits, const char* announcement) {
+    if (board.hply >= GAME_CAPACITY) return {EngineMove::GAME_FULL, SearchResult()};
+    Session& s = session();
+    const SearchResult result = s.search(Purpose::OWN_MOVE, limits, true);
+    if (s.move_withdrawn()) return {EngineMove::WITHDRAWN, result};
+    return {play_searched_move(result, announcement), result};
 }
 
 EngineMove play_searched_move(const SearchResult& result, const char* announcement) {
@@ -58,7 +57,7 @@ EngineMove play_searched_move(const SearchResult& result, const char* announceme
     return EngineMove::PLAYED;
 }
 
-uint64_t print_perft_divide(int depth) {
+void print_perft(int depth, PerftEnd end) {
     uint64_t total = 0;
     for (int i = first_move[0]; i < first_move[1]; ++i) {
         const Move m = move_stack[i].move;
@@ -68,16 +67,14 @@ uint64_t print_perft_divide(int depth) {
         total += count;
         std::printf("%s: %llu\n", move_to_text(m), static_cast<unsigned long long>(count));
     }
-    return total;
+    std::printf("\nNodes searched: %llu\n%s", static_cast<unsigned long long>(total),
+                end == PerftEnd::BLANK_LINE ? "\n" : "");
 }
 
 bool is_legal_game_move(Move m) {
     if (m == NO_MOVE || board.hply >= GAME_CAPACITY) return false;
-    for (int i = first_move[board.ply]; i < first_move[board.ply + 1]; ++i) {
-        if (move_stack[i].move != m || !make_move(m)) continue;
-        take_back();
-        return true;
-    }
+    for (int i = first_move[board.ply]; i < first_move[board.ply + 1]; ++i)
+        if (move_stack[i].move == m) return is_legal(m);
     return false;
 }
 

@@ -17,14 +17,6 @@ constexpr const char* IGNORED_MARKS = "+#!?";
 constexpr const char* PIECE_LETTERS = "NBRQK";
 constexpr const char* PROMOTION_LETTERS = "NBRQ";
 
-bool is_legal(Move m) {
-    if (!make_move(m)) return false;
-    take_back();
-    return true;
-}
-
-bool is_capture(Move m) { return (move_flags(m) & (MF_CAPTURE | MF_EP)) != 0; }
-
 int piece_code(char letter, const char* allowed) {
     if (letter == '\0' || std::strchr(allowed, letter) == nullptr) return NO_VALUE;
     return static_cast<int>(std::strchr(piece_letters, letter) - piece_letters);
@@ -135,23 +127,53 @@ const char* check_mark(Move m) {
 
 }  // namespace
 
-int san_to_move(const char* text) {
+SanReading read_san(const char* text) {
+    SanReading reading;
     std::string s(text);
-    while (!s.empty() && std::strchr(IGNORED_MARKS, s.back()) != nullptr) s.pop_back();
-    SanMove san;
-    if (s.empty() || !parse_san(s, san)) return -1;
-    int found = -1;
-    for (int i = first_move[0]; i < first_move[1]; ++i) {
-        if (!matches(san, move_stack[i].move) || !is_legal(move_stack[i].move)) continue;
-        if (found >= 0) return -1;  // ambiguous
-        found = i;
+    while (!s.empty() && std::strchr(IGNORED_MARKS, s.back()) != nullptr) {
+        reading.check_marked |= s.back() == '+' || s.back() == '#';
+        reading.mate_marked |= s.back() == '#';
+        s.pop_back();
     }
-    return found;
+    SanMove san;
+    // A pawn's capture names the file it comes from.
+    if (s.empty() || !parse_san(s, san) || (san.piece == PAWN && san.capture && san.from_file == NO_VALUE)) {
+        reading.problem = SanProblem::NOT_SAN;
+        return reading;
+    }
+    reading.capture_marked = san.capture;
+    san.capture = false;
+    reading.problem = SanProblem::NO_SUCH_MOVE;
+    for (int i = first_move[0]; i < first_move[1]; ++i) {
+        const Move m = move_stack[i].move;
+        if (!matches(san, m) || !is_legal(m)) continue;
+        if (reading.move != NO_MOVE) {
+            reading.problem = SanProblem::AMBIGUOUS;
+            reading.move = NO_MOVE;
+            return reading;
+        }
+        reading.move = m;
+        reading.problem = SanProblem::NONE;
+    }
+    return reading;
 }
 
-int console_text_to_move(const char* text) {
+bool is_capture(Move m) { return (move_flags(m) & (MF_CAPTURE | MF_EP)) != 0; }
+
+Move san_to_move(const char* text) {
+    const SanReading reading = read_san(text);
+    if (reading.capture_marked && reading.move != NO_MOVE && !is_capture(reading.move)) return NO_MOVE;
+    return reading.move;
+}
+
+Move coordinate_move(const std::string& text) {
+    const int index = text_to_move(text.c_str(), true);
+    return index < 0 ? NO_MOVE : move_stack[index].move;
+}
+
+Move console_text_to_move(const char* text) {
     const int index = text_to_move(text);
-    return index >= 0 ? index : san_to_move(text);
+    return index >= 0 ? move_stack[index].move : san_to_move(text);
 }
 
 std::string move_to_san(Move m) {

@@ -1,5 +1,7 @@
-// The thinking of a running search as each mode shows it: the console's
-// table, XBoard's thinking lines, UCI's info lines.
+// The thinking of a search as each mode shows it: the console's table,
+// XBoard's thinking lines and analysis status, UCI's info lines and its
+// answer after the search.
+#include <cstdint>
 #include <cstdio>
 #include "frontend.h"
 
@@ -43,15 +45,61 @@ void report_to_xboard(const SearchReport& r) {
     print_line_moves(r);
 }
 
+unsigned long long nodes_per_second(unsigned long long nodes, int64_t elapsed_ms) {
+    return elapsed_ms > 0 ? nodes * 1000 / static_cast<unsigned long long>(elapsed_ms) : nodes;
+}
+
+void report_to_uci(const SearchReport& r) {
+    if (r.event != SearchEvent::IMPROVED && r.event != SearchEvent::ITERATION) return;
+    const int64_t elapsed = r.elapsed_ms;
+    const unsigned long long nodes = r.nodes;
+    std::printf("info depth %d ", r.depth);
+    if (session().lines() > 1) std::printf("multipv %d ", r.line + 1);
+    const int mate = mate_in_moves(r.score);
+    if (r.score > MATE_BOUND) std::printf("score mate %d", mate);
+    else if (r.score < -MATE_BOUND) std::printf("score mate -%d", -mate);
+    else std::printf("score cp %d", r.score);
+    std::printf(" nodes %llu time %lld nps %llu pv", nodes, static_cast<long long>(elapsed),
+                nodes_per_second(nodes, elapsed));
+    print_line_moves(r);
+}
+
 }  // namespace
 
 void report_search(const SearchReport& r) {
     switch (r.output) {
         case SearchOutput::CONSOLE_TABLE: report_to_console(r); return;
         case SearchOutput::THINKING_LINES: report_to_xboard(r); return;
-        case SearchOutput::INFO_LINES:
-            if (r.event == SearchEvent::IMPROVED || r.event == SearchEvent::ITERATION) uci_report(r);
-            return;
+        case SearchOutput::INFO_LINES: report_to_uci(r); return;
         case SearchOutput::SILENT: return;
     }
+}
+
+// "stat01: time nodes depth moves-left moves-total" of the analysis.
+void print_analysis_status() {
+    const SearchProgress p = search_progress();
+    std::printf("stat01: %d %llu %d 0 0\n", p.elapsed_ms / 10, static_cast<unsigned long long>(p.nodes),
+                p.depth);
+}
+
+// Nodes, time and speed of the whole search, then the move and the reply
+// the engine expects, on which the GUI may let it ponder.
+void answer_best_move(const SearchResult& result) {
+    if (!result.from_book) {
+        const int64_t elapsed = elapsed_ms();
+        const unsigned long long nodes = result.nodes;
+        std::printf("info nodes %llu time %lld nps %llu\n", nodes, static_cast<long long>(elapsed),
+                    nodes_per_second(nodes, elapsed));
+    }
+    if (result.best == NO_MOVE) {
+        std::printf("bestmove 0000\n");
+    } else {
+        // The second move of the line; after an unfinished iteration it may be
+        // that of the last finished one, still a reply the search expected.
+        const Move reply = result.from_book ? NO_MOVE : legal_reply(result.best, result.ponder);
+        std::printf("bestmove %s", move_to_text(result.best));
+        if (reply != NO_MOVE) std::printf(" ponder %s", move_to_text(reply));
+        std::printf("\n");
+    }
+    std::fflush(stdout);
 }

@@ -1,72 +1,83 @@
-// The session shared by the XBoard and UCI modes.
-#include <deque>
+// The session with the interface, and the engine's searches.
+#include <cstdio>
 #include "frontend.h"
 
-Protocol active_protocol = Protocol::CONSOLE;
-
-namespace {
-
-Input* session_input = nullptr;
-std::deque<std::string> held;
-bool quit = false;
-int ponder_budget_ms = 0;
-
-}  // namespace
-
-void begin_session(Input& in, Protocol protocol) {
-    session_input = &in;
-    active_protocol = protocol;
-    held.clear();
-    quit = false;
-    ponder_budget_ms = 0;
+Session& session() {
+    static Session the_session;
+    return the_session;
 }
 
-void end_session() {
-    session_input = nullptr;
-    active_protocol = Protocol::CONSOLE;
+void Session::begin(Input& in, Protocol protocol, LineHandler during_search) {
+    *this = Session();
+    input_ = &in;
+    protocol_ = protocol;
+    during_search_ = std::move(during_search);
 }
 
-bool next_line(std::string& line) {
-    if (held.empty()) return session_input->read_line(line);
-    line = held.front();
-    held.pop_front();
+void Session::end() { *this = Session(); }
+
+bool Session::next_line(std::string& line) {
+    if (held_.empty()) return input_->read_line(line);
+    line = held_.front();
+    held_.pop_front();
     return true;
 }
 
-void hold_line(const std::string& line) { held.push_back(line); }
+void Session::hold_line(const std::string& line) { held_.push_back(line); }
 
-bool lines_held() { return !held.empty(); }
-
-bool read_line_now(std::string& line) {
-    if (session_input->read_line(line)) return true;
-    quit = true;
+bool Session::read_line_now(std::string& line) {
+    if (input_->read_line(line)) return true;
+    quit_ = true;
     return false;
 }
 
-bool session_quit() { return quit; }
-
-void quit_session() {
-    quit = true;
+void Session::quit_now() {
+    quit_ = true;
     request_stop();
 }
 
-void poll_session() {
-    if (!session_input) return;
+void Session::poll() {
     std::string line;
-    while (!quit && session_input->input_pending()) {
-        if (!session_input->read_line(line)) {
-            quit_session();
+    while (!quit_ && input_->input_pending()) {
+        if (!input_->read_line(line)) {
+            quit_now();
             return;
         }
-        if (active_protocol == Protocol::UCI) uci_line_during_search(line);
-        else xboard_line_during_search(line);
+        during_search_(line);
     }
 }
 
-void poll_input() {
-    if (active_protocol == Protocol::UCI) poll_session();
-    else if (active_protocol == Protocol::XBOARD) xboard_poll();
+SearchResult Session::search(Purpose purpose, const SearchLimits& limits, bool book_allowed,
+                             const std::function<bool()>& done) {
+    purpose_ = purpose;
+    withdrawn_ = false;
+    const SearchResult result = think(limits, book_allowed);
+    if (done) {
+        std::string line;
+        while (!quit_ && !done()) {
+            std::fflush(stdout);
+            if (read_line_now(line)) during_search_(line);
+        }
+    }
+    purpose_ = Purpose::IDLE;
+    return result;
 }
+
+void Session::ponder_hit() {
+    purpose_ = after_ponder_hit_;
+    budget_from_now(ponder_budget_ms_);
+}
+
+// Only a protocol that reads during searches does, and only while one
+// runs for it; at the end of input the move is withdrawn.
+void poll_input() {
+    Session& s = session();
+    if (!s.reads_during_searches() || s.purpose() == Purpose::IDLE) return;
+    s.poll();
+    if (s.quit()) s.withdraw_move();
+}
+
+void new_game() { set_up_fen(start_fen); }
 
 bool set_up_fen(const std::string& fen) {
     if (!setup_fen(fen.c_str())) return false;
@@ -75,14 +86,21 @@ bool set_up_fen(const std::string& fen) {
 }
 
 MoveOutcome play_text_move(const std::string& text) {
-    const int index = text_to_move(text.c_str(), true);
-    if (index < 0 || !make_move(move_stack[index].move)) return MoveOutcome::ILLEGAL;
+    const Move m = coordinate_move(text);
+    if (m == NO_MOVE || !make_move(m)) return MoveOutcome::ILLEGAL;
     if (board.hply > GAME_CAPACITY) {
         take_back();
         return MoveOutcome::GAME_FULL;
     }
     new_position_list();
     return MoveOutcome::PLAYED;
+}
+
+SearchResult search_position(const SearchLimits& limits, Tables tables) {
+    if (tables == Tables::FRESH) tt_clear();
+    const SearchResult result = run_search(limits);
+    new_position_list();
+    return result;
 }
 
 SearchResult think(const SearchLimits& limits, bool book_allowed) {
@@ -94,9 +112,5 @@ SearchResult think(const SearchLimits& limits, bool book_allowed) {
             return result;
         }
     }
-    return run_search(limits);
+    return search_position(limits);
 }
-
-void set_ponder_budget(int ms) { ponder_budget_ms = ms; }
-
-void ponder_hit() { budget_from_now(ponder_budget_ms); }

@@ -86,12 +86,12 @@ TEST(GameFile, MovesAsFilesWriteThem) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        const int index = file_move_to_index(c.text);
+        const Move m = file_text_to_move(c.text);
         if (*c.move == '\0') {
-            EXPECT_EQ(index, -1);
+            EXPECT_EQ(m, NO_MOVE);
         } else {
-            ASSERT_GE(index, 0);
-            EXPECT_STREQ(move_to_text(move_stack[index].move), c.move);
+            ASSERT_NE(m, NO_MOVE);
+            EXPECT_STREQ(move_to_text(m), c.move);
         }
     }
 }

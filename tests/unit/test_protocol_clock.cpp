@@ -134,3 +134,35 @@ TEST_F(ProtocolClockTest, XboardTimeBudget) {
 }
 
 }  // namespace
+
+namespace {
+
+// Command lines are split into words by one tokeniser: the word, then the
+// rest as it stands (XBoard answers "ping N" with "pong" and that rest).
+TEST(CommandWords, WordsAndTheRestOfTheLine) {
+    const struct {
+        const char* line;
+        const char* first;
+        const char* rest;
+    } cases[] = {
+        {"ping 5", "ping", " 5"},
+        {"  \tgo  wtime 100\r", "go", "  wtime 100\r"},
+        {"quit", "quit", ""},
+        {" \t\r", "", ""},
+        {"", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        Words words(c.line);
+        EXPECT_EQ(words.next(), c.first);
+        EXPECT_STREQ(words.rest(), c.rest);
+    }
+    Words words("a  b\tc");
+    std::string word;
+    std::vector<std::string> all;
+    while (words.next(word)) all.push_back(word);
+    EXPECT_EQ(all, (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(trimmed(" \t x y \r\n"), "x y");
+}
+
+}  // namespace

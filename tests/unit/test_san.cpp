@@ -143,13 +143,13 @@ TEST_F(SanTest, ReadsAndWritesTheCasesOfTheTable) {
         SCOPED_TRACE(std::string(c.fen) + " / " + c.input);
         setup(c.fen);
         const Board before = board;
-        const int index = san_to_move(c.input);
+        const Move m = san_to_move(c.input);
         if (c.move[0] == '\0') {
-            EXPECT_EQ(index, -1);
+            EXPECT_EQ(m, NO_MOVE);
         } else {
-            ASSERT_GE(index, 0);
-            EXPECT_STREQ(move_to_text(move_stack[index].move), c.move);
-            EXPECT_EQ(move_to_san(move_stack[index].move), c.san);
+            ASSERT_NE(m, NO_MOVE);
+            EXPECT_STREQ(move_to_text(m), c.move);
+            EXPECT_EQ(move_to_san(m), c.san);
         }
         EXPECT_EQ(std::memcmp(&before, &board, sizeof board), 0);
     }
@@ -157,10 +157,10 @@ TEST_F(SanTest, ReadsAndWritesTheCasesOfTheTable) {
 
 TEST_F(SanTest, ConsoleTriesCoordinatesFirst) {
     setup(START);
-    EXPECT_STREQ(move_to_text(move_stack[console_text_to_move("e2e4")].move), "e2e4");
-    EXPECT_STREQ(move_to_text(move_stack[console_text_to_move("d4")].move), "d2d4");
-    EXPECT_EQ(console_text_to_move("e2e5"), -1);
-    EXPECT_EQ(console_text_to_move("on"), -1);
+    EXPECT_STREQ(move_to_text(console_text_to_move("e2e4")), "e2e4");
+    EXPECT_STREQ(move_to_text(console_text_to_move("d4")), "d2d4");
+    EXPECT_EQ(console_text_to_move("e2e5"), NO_MOVE);
+    EXPECT_EQ(console_text_to_move("on"), NO_MOVE);
 }
 
 // Every legal move of the positions of the perft data, and of the positions
@@ -181,7 +181,7 @@ TEST_F(SanTest, EveryLegalMoveRoundTrips) {
             take_back();
             const std::string san = move_to_san(m);
             EXPECT_TRUE(texts.insert(san).second) << san;
-            EXPECT_EQ(san_to_move(san.c_str()), i) << san;
+            EXPECT_EQ(san_to_move(san.c_str()), m) << san;
         }
     };
     int positions = 0;
@@ -204,10 +204,10 @@ TEST_F(SanTest, EveryLegalMoveRoundTrips) {
 class PgnTest : public SanTest {
 protected:
     static void play_san(const char* san) {
-        const int index = san_to_move(san);
-        ASSERT_GE(index, 0) << san;
+        const Move m = san_to_move(san);
+        ASSERT_NE(m, NO_MOVE) << san;
         ::testing::internal::CaptureStdout();
-        ASSERT_TRUE(play_game_move(move_stack[index].move)) << san;
+        ASSERT_TRUE(play_game_move(m)) << san;
         ::testing::internal::GetCapturedStdout();
     }
 
