@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 // input.
 extern "C" uint64_t __real__Z5perfti(int depth);
 extern "C" void __real__Z9open_bookv();
-extern "C" int __real__Z8evaluateii(int alpha, int beta);
+extern "C" int __real__Z8evaluateRK8Positionii(const Position& position, int alpha, int beta);
 
 // The search's result is a C++ value; the wrappers only pass it on, with
 // the calling convention the compiler uses for it either way.
@@ -82,9 +82,9 @@ extern "C" SearchResult __wrap__Z10run_searchRK12SearchLimits(const SearchLimits
 }
 #pragma clang diagnostic pop
 
-extern "C" int __wrap__Z8evaluateii(int alpha, int beta) {
+extern "C" int __wrap__Z8evaluateRK8Positionii(const Position& position, int alpha, int beta) {
     if (searching && --evaluations_left < 0) stop_search = true;
-    return __real__Z8evaluateii(alpha, beta);
+    return __real__Z8evaluateRK8Positionii(position, alpha, beta);
 }
 
 extern "C" uint64_t __wrap__Z5perfti(int depth) {

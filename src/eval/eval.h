@@ -24,12 +24,12 @@ int eval_tables_mib();
 // The evaluation: every term the window calls for, from cleared terms. It
 // leaves each term it reached in the per-call state of eval_terms.h (the
 // "eval" report prints them).
-int evaluate(int alpha, int beta);
+int evaluate(const Position& position, int alpha, int beta);
 // Evaluations asked for, and those ended at a lazy test, since the search
 // statistics were last cleared.
 extern int eval_count;
 extern int lazy_eval_count;
 
 // Reports.
-void show_eval();
-void show_pawn_attacks();
+void show_eval(const Position& position);
+void show_pawn_attacks(const Position& position);

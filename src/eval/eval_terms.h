@@ -20,7 +20,7 @@ extern int king_safety[2];  // kept from the last call that computed it
 // pawn reads 0 for white and 7 for black.
 inline constexpr int NO_WHITE_PAWN_ROW = 0;
 inline constexpr int NO_BLACK_PAWN_ROW = 7;
-int rear_pawn_row_on(int c, int file);
+int rear_pawn_row_on(const Board& board, int c, int file);
 
 // The pawn sets a remembered pawn-only result was computed for:
 // consecutive evaluations mostly share their pawns.
@@ -28,9 +28,9 @@ struct PawnSets {
     Bitboard sets[2] = {~Bitboard{0}, ~Bitboard{0}};  // no position has these
     // True when the board's pawns on the squares of `area` differ from
     // these; they are taken then.
-    bool changed_to_board(Bitboard area = ~Bitboard{0}) {
-        const Bitboard white = board.pieces[WHITE][PAWN] & area;
-        const Bitboard black = board.pieces[BLACK][PAWN] & area;
+    bool changed_to_board(const Board& b, Bitboard area = ~Bitboard{0}) {
+        const Bitboard white = b.pieces[WHITE][PAWN] & area;
+        const Bitboard black = b.pieces[BLACK][PAWN] & area;
         if (sets[WHITE] == white && sets[BLACK] == black) return false;
         sets[WHITE] = white;
         sets[BLACK] = black;
@@ -50,18 +50,18 @@ inline bool outside_window(int result, int alpha, int beta, int margin) {
     return result < alpha - margin || result > beta + margin;
 }
 void clear_eval_terms();
-void evaluate_pawns();
-int centre_pawn_bonus(int c);
-int unmoved_centre_penalty(int c);
-int rook_file_bonus(int c, int sq);
-int king_safety_white(int k);
-int king_safety_black(int k);
-int pawn_shield_white(int k);
-int pawn_shield_black(int k);
-void evaluate_mobility();
-int knight_mobility(int c, int sq);
-int commoner_mobility(int c, int sq);
-int slider_mobility(int c, int p, int sq);
+void evaluate_pawns(const Board& board);
+int centre_pawn_bonus(const Board& board, int c);
+int unmoved_centre_penalty(const Board& board, int c);
+int rook_file_bonus(const Board& board, int c, int sq);
+int king_safety_white(const Board& board, int k);
+int king_safety_black(const Board& board, int k);
+int pawn_shield_white(const Board& board, int k);
+int pawn_shield_black(const Board& board, int k);
+void evaluate_mobility(const Board& board);
+int knight_mobility(const Board& board, int c, int sq);
+int commoner_mobility(const Board& board, int c, int sq);
+int slider_mobility(const Board& board, int c, int p, int sq);
 // Squares where a knight (bishop) may be trapped: elsewhere no penalty.
 inline constexpr Bitboard KNIGHT_TRAP_SQUARES =
     square_bit(A8) | square_bit(H8) | square_bit(A7) | square_bit(H7) |
@@ -69,8 +69,8 @@ inline constexpr Bitboard KNIGHT_TRAP_SQUARES =
 inline constexpr Bitboard BISHOP_TRAP_SQUARES =
     square_bit(A7) | square_bit(H7) | square_bit(A6) | square_bit(H6) |
     square_bit(A3) | square_bit(H3) | square_bit(A2) | square_bit(H2);
-int trapped_knight_penalty(int c, int sq);
-int trapped_bishop_penalty(int c, int sq);
-int open_file_bonus(int c, int sq);
-void early_patterns();
-void late_patterns();
+int trapped_knight_penalty(const Board& board, int c, int sq);
+int trapped_bishop_penalty(const Board& board, int c, int sq);
+int open_file_bonus(const Board& board, int c, int sq);
+void early_patterns(const Board& board);
+void late_patterns(const Board& board);

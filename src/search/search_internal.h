@@ -18,6 +18,11 @@ bool soft_time_spent();
 // Milliseconds left until the hard limit.
 int time_left_ms();
 
+// The position the running search plays on: a copy of the one it was
+// given. pos names it in the files of the search.
+extern Position search_position;
+inline Position& pos = search_position;
+
 // Shared search state.
 struct Killers {
     int from1, to1;   // first killer
@@ -27,6 +32,7 @@ extern Move pv[MAX_PLY][MAX_PLY];
 extern int pv_length[MAX_PLY];
 extern bool follow_pv;
 extern Killers killers[MAX_PLY];
+extern HistoryTable history_table;
 // Deepest iteration finished in the running search; the clock never stops a
 // search before depth 1 is complete, so a legal move is always known.
 extern int completed_depth;
@@ -51,7 +57,7 @@ void clear_stats();
 inline void enter_node() {
     ++node_count;
     if ((node_count & 1023) == 0) check_time();
-    pv_length[board.ply] = board.ply;
+    pv_length[pos.board.ply] = pos.board.ply;
 }
 void update_pv(Move m);
 

@@ -3,10 +3,12 @@
 #include "search_internal.h"
 #include "../eval/eval.h"
 
+Position search_position;
 Move pv[MAX_PLY][MAX_PLY];
 int pv_length[MAX_PLY];
 bool follow_pv;
 Killers killers[MAX_PLY];
+HistoryTable history_table;
 int completed_depth;
 bool mate_search = false;
 
@@ -30,18 +32,10 @@ SearchProgress search_progress() {
 }
 
 void update_pv(Move m) {
-    const int p = board.ply;
+    const int p = pos.board.ply;
     pv[p][p] = m;
     for (int j = p + 1; j < pv_length[p + 1]; ++j) pv[p][j] = pv[p + 1][j];
     pv_length[p] = pv_length[p + 1];
-}
-
-int repetition_count() {
-    int count = 0;
-    const int first = board.hply - board.fifty < 0 ? 0 : board.hply - board.fifty;
-    for (int h = first; h < board.hply; ++h)
-        if (game_history[h].hash == board.hash) ++count;
-    return count;
 }
 
 void clear_stats() {

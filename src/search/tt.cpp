@@ -124,9 +124,9 @@ namespace {
 // The knightmate table also demands the second key before trusting a score.
 inline bool same_position(const TTEntry& e) {
 #if defined(TARN_KNIGHTMATE)
-    return tt_same_key(e, board.hash) && e.lock == board.lock_key;
+    return tt_same_key(e, pos.board.hash) && e.lock == pos.board.lock_key;
 #else
-    return tt_same_key(e, board.hash);
+    return tt_same_key(e, pos.board.hash);
 #endif
 }
 
@@ -155,10 +155,10 @@ int tt_probe(int slot, int depth, int& alpha, int& beta, int& score) {
 
 void tt_store(int slot, int depth, int alpha, int beta, int entry_alpha, Move best) {
     TTEntry& e = tt_write(slot);
-    if (tt_same_key(e, board.hash) && e.depth > depth) return;   // keep the deeper result
-    e.check = tt_key_check(board.hash);
+    if (tt_same_key(e, pos.board.hash) && e.depth > depth) return;   // keep the deeper result
+    e.check = tt_key_check(pos.board.hash);
 #if defined(TARN_KNIGHTMATE)
-    e.lock = board.lock_key;
+    e.lock = pos.board.lock_key;
 #endif
     e.depth = static_cast<int8_t>(depth);
     e.from = static_cast<uint8_t>(move_from(best));
@@ -169,9 +169,9 @@ void tt_store(int slot, int depth, int alpha, int beta, int entry_alpha, Move be
 
 // The child's slot in each table the search will probe: the transposition
 // table only when the child is searched full width.
-void prefetch_position_entries(bool in_quiesce) {
+void prefetch_position_entries(const Position& position, bool in_quiesce) {
     if constexpr (HAS_TT) {
-        if (!in_quiesce) tt_prefetch(tt_index(board.hash));
+        if (!in_quiesce) tt_prefetch(tt_index(position.board.hash));
     }
-    if constexpr (HAS_PAWN_HASH) prefetch(&pawn_hash_table[pawn_hash_slot(board.pawn_key)]);
+    if constexpr (HAS_PAWN_HASH) prefetch(&pawn_hash_table[pawn_hash_slot(position.board.pawn_key)]);
 }

@@ -264,7 +264,7 @@ TEST_F(EvalTest, PawnShield) {
     };
     for (const Case& c : white_cases) {
         scan(c.fen);
-        EXPECT_EQ(pawn_shield_white(board.king_square[WHITE]), c.shield.value()) << c.fen;
+        EXPECT_EQ(pawn_shield_white(board, board.king_square[WHITE]), c.shield.value()) << c.fen;
     }
     const Case black_cases[] = {
         {"6k1/5ppp/8/8/8/8/5PPP/6K1 w - - 0 1", {-10, -10, -10}},
@@ -273,7 +273,7 @@ TEST_F(EvalTest, PawnShield) {
     };
     for (const Case& c : black_cases) {
         scan(c.fen);
-        EXPECT_EQ(pawn_shield_black(board.king_square[BLACK]), c.shield.value()) << c.fen;
+        EXPECT_EQ(pawn_shield_black(board, board.king_square[BLACK]), c.shield.value()) << c.fen;
     }
 }
 
@@ -282,10 +282,10 @@ TEST_F(EvalTest, KingSafetyScalesAndTruncates) {
     scan("4k3/8/8/8/8/8/3PPP2/4K3 w - - 0 1");
     board.piece_mat[BLACK] = 1300;
     tropism[BLACK] = 50;  // t = 0 - 50 + 0
-    EXPECT_EQ(king_safety_white(sq("e1")), -20);
+    EXPECT_EQ(king_safety_white(board, sq("e1")), -20);
     EXPECT_EQ(king_safety[WHITE], -20);
     tropism[BLACK] = -50;
-    EXPECT_EQ(king_safety_white(sq("e1")), 20);
+    EXPECT_EQ(king_safety_white(board, sq("e1")), 20);
 }
 
 TEST_F(EvalTest, ShutInRook) {
@@ -305,14 +305,14 @@ TEST_F(EvalTest, ShutInRook) {
     for (const Case& c : white_cases) {
         scan(c.fen);
         board.piece_mat[BLACK] = 3225;  // scale 1
-        EXPECT_EQ(king_safety_white(board.king_square[WHITE]), c.score) << c.fen;
+        EXPECT_EQ(king_safety_white(board, board.king_square[WHITE]), c.score) << c.fen;
     }
     scan("rk6/ppp5/8/8/8/8/8/6K1 w - - 0 1");
     board.piece_mat[WHITE] = 3225;
-    EXPECT_EQ(king_safety_black(board.king_square[BLACK]), 20 - 47 - 25);
+    EXPECT_EQ(king_safety_black(board, board.king_square[BLACK]), 20 - 47 - 25);
     scan("5k2/5ppr/8/8/8/8/8/6K1 w - - 0 1");
     board.piece_mat[WHITE] = 3225;
-    EXPECT_EQ(king_safety_black(board.king_square[BLACK]), -20 - 62 - 25);
+    EXPECT_EQ(king_safety_black(board, board.king_square[BLACK]), -20 - 62 - 25);
 }
 
 TEST_F(EvalTest, KingSafetyNeedsMoreThan1200OfEnemyPieces) {
@@ -329,26 +329,26 @@ TEST_F(EvalTest, KingSafetyNeedsMoreThan1200OfEnemyPieces) {
 
 TEST_F(EvalTest, Mobility) {
     set("k7/8/8/8/8/8/1p6/B6K w - - 0 1");
-    EXPECT_EQ(slider_mobility(WHITE, BISHOP, sq("a1")), 1);
+    EXPECT_EQ(slider_mobility(board, WHITE, BISHOP, sq("a1")), 1);
     set("k7/8/8/8/8/8/1P6/B6K w - - 0 1");
-    EXPECT_EQ(slider_mobility(WHITE, BISHOP, sq("a1")), 0);
+    EXPECT_EQ(slider_mobility(board, WHITE, BISHOP, sq("a1")), 0);
     set("1k6/8/8/8/8/8/8/R6K w - - 0 1");
-    EXPECT_EQ(slider_mobility(WHITE, ROOK, sq("a1")), 13);
+    EXPECT_EQ(slider_mobility(board, WHITE, ROOK, sq("a1")), 13);
     set("k7/8/8/8/3R4/8/8/7K w - - 0 1");
-    EXPECT_EQ(slider_mobility(WHITE, ROOK, sq("d4")), 14);
+    EXPECT_EQ(slider_mobility(board, WHITE, ROOK, sq("d4")), 14);
     // A black pawn on d4 ends the diagonal and guards c3.
     set("k7/8/8/8/3p4/8/8/B6K w - - 0 1");
-    EXPECT_EQ(slider_mobility(WHITE, BISHOP, sq("a1")), KNIGHTMATE ? 2 : 3);
+    EXPECT_EQ(slider_mobility(board, WHITE, BISHOP, sq("a1")), KNIGHTMATE ? 2 : 3);
     if constexpr (KNIGHTMATE) {
         // e6 guards d5 and f5; the own pawn on e3 blocks a step.
         set("k7/8/4p3/8/4N3/4P3/8/7K w - - 0 1");
-        EXPECT_EQ(commoner_mobility(WHITE, sq("e4")), 5);
+        EXPECT_EQ(commoner_mobility(board, WHITE, sq("e4")), 5);
     } else {
         set("k7/8/8/8/4N3/8/8/N6K w - - 0 1");
-        EXPECT_EQ(knight_mobility(WHITE, sq("e4")), 8);
-        EXPECT_EQ(knight_mobility(WHITE, sq("a1")), 2);
+        EXPECT_EQ(knight_mobility(board, WHITE, sq("e4")), 8);
+        EXPECT_EQ(knight_mobility(board, WHITE, sq("a1")), 2);
         set("k7/8/3p4/8/4N3/2P5/8/7K w - - 0 1");
-        EXPECT_EQ(knight_mobility(WHITE, sq("e4")), 7);
+        EXPECT_EQ(knight_mobility(board, WHITE, sq("e4")), 7);
     }
 }
 
@@ -386,25 +386,25 @@ TEST_F(EvalTest, TrappedPieces) {
         for (const Case& c : knights) {
             set(c.fen);
             const int s = sq(c.square);
-            EXPECT_EQ(trapped_knight_penalty(board.color[s], s), c.penalty) << c.fen;
+            EXPECT_EQ(trapped_knight_penalty(board, board.color[s], s), c.penalty) << c.fen;
         }
     }
     for (const Case& c : bishops) {
         set(c.fen);
         const int s = sq(c.square);
-        EXPECT_EQ(trapped_bishop_penalty(board.color[s], s), c.penalty) << c.fen;
+        EXPECT_EQ(trapped_bishop_penalty(board, board.color[s], s), c.penalty) << c.fen;
     }
 }
 
 TEST_F(EvalTest, OpenFiles) {
     scan("1k6/8/8/8/8/8/8/R6K w - - 0 1");
-    EXPECT_EQ(open_file_bonus(WHITE, sq("a1")), 15);
+    EXPECT_EQ(open_file_bonus(board, WHITE, sq("a1")), 15);
     scan("1k6/p7/8/8/8/8/8/R6K w - - 0 1");
-    EXPECT_EQ(open_file_bonus(WHITE, sq("a1")), 10);
+    EXPECT_EQ(open_file_bonus(board, WHITE, sq("a1")), 10);
     scan("1k6/8/8/8/8/8/P7/R6K w - - 0 1");
-    EXPECT_EQ(open_file_bonus(WHITE, sq("a1")), 0);
+    EXPECT_EQ(open_file_bonus(board, WHITE, sq("a1")), 0);
     scan("r6k/8/8/8/8/8/P7/7K w - - 0 1");
-    EXPECT_EQ(open_file_bonus(BLACK, sq("a8")), 10);
+    EXPECT_EQ(open_file_bonus(board, BLACK, sq("a8")), 10);
 }
 
 // Side-score change made by the early or late patterns alone.
@@ -431,9 +431,9 @@ TEST_F(EvalTest, Patterns) {
         set(c.fen);
         side_score[WHITE] = side_score[BLACK] = 0;
         if (c.late)
-            late_patterns();
+            late_patterns(board);
         else
-            early_patterns();
+            early_patterns(board);
         EXPECT_EQ(side_score[WHITE], c.white.value()) << c.fen;
         EXPECT_EQ(side_score[BLACK], c.black.value()) << c.fen;
     }

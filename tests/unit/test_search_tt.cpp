@@ -19,8 +19,9 @@ protected:
         init_keys();
         ASSERT_TRUE(setup_fen(start_fen));
         generate_moves();
+        pos.copy_game(game_position());   // the search plays on the game's position
         clear_stats();
-        slot_ = tt_index(board.hash);
+        slot_ = tt_index(pos.board.hash);
         saved_ = tt_read(slot_);
         tt_write(slot_) = TTEntry{};
     }
@@ -30,9 +31,9 @@ protected:
     // Puts an entry for the current position into its slot.
     void put(int bound, int score, int depth, Move best = 0) {
         TTEntry& e = tt_write(slot_);
-        e.check = tt_key_check(board.hash);
+        e.check = tt_key_check(pos.board.hash);
 #if defined(TARN_KNIGHTMATE)
-        e.lock = board.lock_key;
+        e.lock = pos.board.lock_key;
 #endif
         e.bound = static_cast<uint8_t>(bound);
         e.score = score;
@@ -74,7 +75,7 @@ TEST_F(TableTest, TopBitsTellApartEveryKeyOfASlot) {
         }
     }
     tt_resize_mib(TT_MIB);
-    slot_ = tt_index(board.hash);
+    slot_ = tt_index(pos.board.hash);
 }
 
 // Sizes are rounded down to a power of two of slots, within the bounds.
@@ -120,7 +121,7 @@ TEST_F(TableTest, DeeperResultForTheSameKeyIsKept) {
     const Move d2d4 = make_move_word(sq("d2"), sq("d4"), 0, MF_PAWN | MF_PAWN2);
     tt_store(slot_, 5, 10, 20, 0, e2e4);
     const TTEntry& e = tt_read(slot_);
-    EXPECT_TRUE(tt_same_key(e, board.hash));
+    EXPECT_TRUE(tt_same_key(e, pos.board.hash));
     EXPECT_EQ(e.depth, 5);
     EXPECT_EQ(e.from, sq("e2"));
     EXPECT_EQ(e.to, sq("e4"));
@@ -134,9 +135,9 @@ TEST_F(TableTest, DeeperResultForTheSameKeyIsKept) {
     tt_store(slot_, 6, 44, 50, 0, d2d4);
     EXPECT_EQ(e.depth, 6);
     // Any other position takes the slot, however shallow.
-    board.hash += TT_SIZE;
+    pos.board.hash += TT_SIZE;
     tt_store(slot_, 1, -7, 50, -20, e2e4);
-    EXPECT_TRUE(tt_same_key(e, board.hash));
+    EXPECT_TRUE(tt_same_key(e, pos.board.hash));
     EXPECT_EQ(e.depth, 1);
     EXPECT_EQ(e.score, -7);
 }
@@ -149,7 +150,7 @@ TEST_F(TableTest, StoredBoundFollowsTheFinalWindow) {
         {10, 40, 10, TT_UPPER},   // nothing raised alpha
     };
     for (const auto& c : cases) {
-        board.hash += TT_SIZE;   // a fresh position each time, same slot
+        pos.board.hash += TT_SIZE;   // a fresh position each time, same slot
         tt_store(slot_, 3, c.alpha, c.beta, c.entry_alpha, 0);
         EXPECT_EQ(tt_read(slot_).bound, c.bound) << c.alpha << " " << c.beta << " " << c.entry_alpha;
         EXPECT_EQ(tt_read(slot_).score, c.alpha);
