@@ -2,16 +2,9 @@
 // pawn of a file read from the pawn sets.
 #include "eval_terms.h"
 
-int side_score[2];
-int material_adjust[2];
-int pawn_structure[2];
-int tropism[2];
-int mobility[2];
-int king_safety[2];
-
-void clear_eval_terms() {
+void clear_eval_terms(EvalState& state) {
     for (int c = 0; c < 2; ++c) {
-        pawn_structure[c] = tropism[c] = mobility[c] = material_adjust[c] = 0;
+        state.pawn_structure[c] = state.tropism[c] = state.mobility[c] = state.material_adjust[c] = 0;
     }
 }
 

@@ -112,14 +112,8 @@ int compute_wing_shield(const Board& board, int c, int edge, int next, int third
 
 // Consecutive evaluations mostly share the pawns of a wing: the last shield
 // of each colour and wing is kept with the wing's pawns it was scored for.
-struct ShieldMemo {
-    PawnSets pawns;
-    int score = 0;
-};
-ShieldMemo shield_memo[2][2];
-
-int wing_shield(const Board& board, int c, int edge, int next, int third, Bitboard home_squares) {
-    ShieldMemo& memo = shield_memo[c][edge != 0];
+int wing_shield(const Board& board, EvalState& state, int c, int edge, int next, int third, Bitboard home_squares) {
+    EvalState::ShieldMemo& memo = state.shield_memo[c][edge != 0];
     const Bitboard wing_files = (FILE_A << edge) | (FILE_A << next) | (FILE_A << third);
     if (memo.pawns.changed_to_board(board, wing_files))
         memo.score = compute_wing_shield(board, c, edge, next, third, home_squares);
@@ -159,30 +153,30 @@ int shut_in_rook_black(const Board& board, int k) {
 
 const ClosenessRow& closeness_to_king(int p, int e) { return CLOSENESS_TO_KING[p][e]; }
 
-int pawn_shield_white(const Board& board, int k) {
+int pawn_shield_white(const Board& board, EvalState& state, int k) {
     const int file = file_of(k);
-    if (file <= 2) return wing_shield(board, WHITE, 0, 1, 2, WHITE_QUEEN_WING_HOME);
-    if (file >= 5) return wing_shield(board, WHITE, 7, 6, 5, WHITE_KING_WING_HOME);
+    if (file <= 2) return wing_shield(board, state, WHITE, 0, 1, 2, WHITE_QUEEN_WING_HOME);
+    if (file >= 5) return wing_shield(board, state, WHITE, 7, 6, 5, WHITE_KING_WING_HOME);
     return -CENTRE_OPEN_FILE * open_files_around(board, k);
 }
 
-int pawn_shield_black(const Board& board, int k) {
+int pawn_shield_black(const Board& board, EvalState& state, int k) {
     const int file = file_of(k);
-    if (file <= 2) return wing_shield(board, BLACK, 0, 1, 2, BLACK_QUEEN_WING_HOME);
-    if (file >= 5) return wing_shield(board, BLACK, 7, 6, 5, BLACK_KING_WING_HOME);
+    if (file <= 2) return wing_shield(board, state, BLACK, 0, 1, 2, BLACK_QUEEN_WING_HOME);
+    if (file >= 5) return wing_shield(board, state, BLACK, 7, 6, 5, BLACK_KING_WING_HOME);
     return -CENTRE_OPEN_FILE * open_files_around(board, k);
 }
 
 // The sum is scaled by the enemy's attacking material; C++ division
 // truncates toward zero, which the scores rely on.
-int king_safety_white(const Board& board, int k) {
-    const int t = king_table[WHITE][k] - tropism[BLACK] + pawn_shield_white(board, k);
-    king_safety[WHITE] = t * board.piece_mat[BLACK] / SAFETY_DIVISOR - shut_in_rook_white(board, k);
-    return king_safety[WHITE];
+int king_safety_white(const Board& board, EvalState& state, int k) {
+    const int t = king_table[WHITE][k] - state.tropism[BLACK] + pawn_shield_white(board, state, k);
+    state.king_safety[WHITE] = t * board.piece_mat[BLACK] / SAFETY_DIVISOR - shut_in_rook_white(board, k);
+    return state.king_safety[WHITE];
 }
 
-int king_safety_black(const Board& board, int k) {
-    const int t = king_table[BLACK][k] - tropism[WHITE] + pawn_shield_black(board, k);
-    king_safety[BLACK] = t * board.piece_mat[WHITE] / SAFETY_DIVISOR - shut_in_rook_black(board, k);
-    return king_safety[BLACK];
+int king_safety_black(const Board& board, EvalState& state, int k) {
+    const int t = king_table[BLACK][k] - state.tropism[WHITE] + pawn_shield_black(board, state, k);
+    state.king_safety[BLACK] = t * board.piece_mat[WHITE] / SAFETY_DIVISOR - shut_in_rook_black(board, k);
+    return state.king_safety[BLACK];
 }

@@ -2,15 +2,10 @@
 // pawn patterns, the pawn hash table and the pawn-attack display.
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include "eval_terms.h"
 
-alignas(HUGE_PAGE_BYTES) PawnHashEntry pawn_hash_table[HAS_PAWN_HASH ? PAWN_HASH_SIZE : 1];
-
 namespace {
-
-// Zero until first touched: the advice comes before any write.
-[[maybe_unused]] const bool pawn_table_on_huge_pages =
-    advise_huge_pages(pawn_hash_table, sizeof pawn_hash_table);
 
 // Penalty by file on ranks 2 to 7, 0 on ranks 1 and 8; the same for both colours.
 constexpr std::array<int, 64> by_file_inner_ranks(const std::array<int, 8>& by_file) {
@@ -78,8 +73,8 @@ int pawn_terms(const Board& board, int c) {
            sum_over(passed, [c](int sq) { return 20 * rows_advanced(c, row_of(sq)); });
 }
 
-void score_pawns(const Board& board) {
-    for (int c = 0; c < 2; ++c) pawn_structure[c] += pawn_terms(board, c);
+void score_pawns(const Board& board, EvalState& state) {
+    for (int c = 0; c < 2; ++c) state.pawn_structure[c] += pawn_terms(board, c);
 }
 
 }  // namespace
@@ -91,7 +86,16 @@ int pawn_hash_slot(int32_t key) {
     return static_cast<int>(key_magnitude(key) & (PAWN_HASH_SIZE - 1));
 }
 
-int eval_tables_mib() { return HAS_PAWN_HASH ? static_cast<int>(sizeof pawn_hash_table >> 20) : 0; }
+PawnTable::PawnTable()
+    : entries_(static_cast<PawnHashEntry*>(allocate_table(SIZE * sizeof(PawnHashEntry)))) {}
+
+PawnTable::~PawnTable() { release_table(entries_, SIZE * sizeof(PawnHashEntry)); }
+
+void PawnTable::clear() { std::memset(entries_, 0, SIZE * sizeof(PawnHashEntry)); }
+
+int eval_tables_mib() {
+    return HAS_PAWN_HASH ? static_cast<int>((PawnTable::SIZE * sizeof(PawnHashEntry)) >> 20) : 0;
+}
 
 int centre_pawn_bonus(const Board& board, int c) {
     const bool white = c == WHITE;
@@ -108,34 +112,32 @@ int unmoved_centre_penalty(const Board& board, int c) {
     return board.piece_at(c, PAWN, white ? D2 : D7) && board.piece_at(c, PAWN, white ? E2 : E7) ? -20 : 0;
 }
 
-void evaluate_pawns(const Board& board) {
+void evaluate_pawns(const Board& board, EvalState& state) {
     if constexpr (LEAN) {
         // No table: the per-pawn terms only, kept for the last pawn sets;
         // evaluate adds the centre terms.
-        static PawnSets scored_for;
-        static int last_structure[2];
-        if (scored_for.changed_to_board(board)) {
-            score_pawns(board);
-            last_structure[WHITE] = pawn_structure[WHITE];
-            last_structure[BLACK] = pawn_structure[BLACK];
+        if (state.lean_pawns.changed_to_board(board)) {
+            score_pawns(board, state);
+            state.lean_structure[WHITE] = state.pawn_structure[WHITE];
+            state.lean_structure[BLACK] = state.pawn_structure[BLACK];
         }
-        pawn_structure[WHITE] = last_structure[WHITE];
-        pawn_structure[BLACK] = last_structure[BLACK];
+        state.pawn_structure[WHITE] = state.lean_structure[WHITE];
+        state.pawn_structure[BLACK] = state.lean_structure[BLACK];
         return;
     }
     const int32_t key = board.pawn_key;
-    PawnHashEntry& entry = pawn_hash_table[pawn_hash_slot(key)];
+    PawnHashEntry& entry = state.pawns->entry(key);
     if (entry.key == key) {
-        pawn_structure[WHITE] = entry.white;
-        pawn_structure[BLACK] = entry.black;
+        state.pawn_structure[WHITE] = entry.white;
+        state.pawn_structure[BLACK] = entry.black;
         return;
     }
-    score_pawns(board);
+    score_pawns(board, state);
     for (int c = 0; c < 2; ++c)
-        pawn_structure[c] += centre_pawn_bonus(board, c) + unmoved_centre_penalty(board, c);
+        state.pawn_structure[c] += centre_pawn_bonus(board, c) + unmoved_centre_penalty(board, c);
     entry.key = key;
-    entry.white = static_cast<int16_t>(pawn_structure[WHITE]);
-    entry.black = static_cast<int16_t>(pawn_structure[BLACK]);
+    entry.white = static_cast<int16_t>(state.pawn_structure[WHITE]);
+    entry.black = static_cast<int16_t>(state.pawn_structure[BLACK]);
 }
 
 void show_pawn_attacks(const Position& position) {

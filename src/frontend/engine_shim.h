@@ -66,9 +66,9 @@ inline Move book_move() { return book_move(game_position()); }
 inline std::vector<BookChoice> book_choices() { return book_choices(game_position()); }
 inline uint64_t polyglot_key() { return polyglot_key(board); }
 
-// The evaluation of the game's position.
-inline int evaluate(int alpha, int beta) { return evaluate(game_position(), alpha, beta); }
-inline void show_eval() { show_eval(game_position()); }
+// The evaluation of the game's position, in the state of the search.
+inline int evaluate(int alpha, int beta) { return evaluate(game_position(), search_eval_state(), alpha, beta); }
+inline void show_eval() { show_eval(game_position(), search_eval_state()); }
 inline void show_pawn_attacks() { show_pawn_attacks(game_position()); }
 
 // A search of the game's position (not inline: the fuzzers cap it).

@@ -63,7 +63,7 @@ int search_move(int alpha, int beta, int depth, bool pv_node, bool found) {
 int search(int alpha, int beta, int depth, bool null_ok, bool pv_node) {
     if (depth == 0) return quiesce(alpha, beta);
     enter_node();
-    if (pos.board.ply >= MAX_PLY - 1) return evaluate(pos, alpha, beta);   // no room for another ply
+    if (pos.board.ply >= MAX_PLY - 1) return evaluate(pos, search_eval, alpha, beta);   // no room for another ply
     if (pos.repetition_count() > 0) return 0;
 
     const int entry_alpha = alpha;
@@ -82,12 +82,12 @@ int search(int alpha, int beta, int depth, bool null_ok, bool pv_node) {
     } else {
         int result = 0;
         if (null_ok && !mate_search && pos.board.piece_mat[pos.board.side] > NULL_MOVE_MATERIAL && depth >= 3 &&
-            evaluate(pos, alpha, beta) > beta && try_null_move(beta, depth, result))
+            evaluate(pos, search_eval, alpha, beta) > beta && try_null_move(beta, depth, result))
             return result;
         if constexpr (HAS_FUTILITY) {
             if ((depth == 1 || depth == 2) && alpha > -MATE_BOUND && beta < MATE_BOUND) {
                 futility = true;
-                futility_base = evaluate(pos, alpha, beta) +
+                futility_base = evaluate(pos, search_eval, alpha, beta) +
                                 (depth == 1 ? FUTILITY_MARGIN : EXT_FUTILITY_MARGIN);
             }
         }

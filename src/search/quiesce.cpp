@@ -15,9 +15,9 @@ constexpr int DELTA_MARGIN = 250;
 int quiesce(int alpha, int beta) {
     enter_node();
     ++quiesce_nodes;
-    if (pos.board.ply >= MAX_PLY - 1) return evaluate(pos, alpha, beta);   // no room for another ply
+    if (pos.board.ply >= MAX_PLY - 1) return evaluate(pos, search_eval, alpha, beta);   // no room for another ply
 
-    const int stand_pat = evaluate(pos, alpha, beta);
+    const int stand_pat = evaluate(pos, search_eval, alpha, beta);
     if (stand_pat >= beta) return beta;
     if (stand_pat > alpha) alpha = stand_pat;
     const int delta_base = stand_pat + DELTA_MARGIN;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 #include "../board/board.h"
+#include "../eval/eval.h"
 #include "timecontrol.h"
 #include "tt.h"
 
@@ -79,4 +80,8 @@ void report_search(const SearchReport& report);
 
 // Statistics of the last search ("stats").
 void print_stats();
+
+// The evaluation state of the search (its counts and the terms of its last
+// evaluation), for the reports of the position.
+EvalState& search_eval_state();
 

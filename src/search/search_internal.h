@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <type_traits>
 #include "search.h"
+#include "../eval/eval.h"
 
 // The running search. stop_search: the search is to unwind now. The clock
 // starts with the limits' budget; check_time, called every 1024 nodes,
@@ -22,6 +23,9 @@ int time_left_ms();
 // given. pos names it in the files of the search.
 extern Position search_position;
 inline Position& pos = search_position;
+// Its pawn table and evaluation state.
+extern PawnTable search_pawn_table;
+extern EvalState search_eval;
 
 // Shared search state.
 struct Killers {

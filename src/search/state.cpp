@@ -4,6 +4,8 @@
 #include "../eval/eval.h"
 
 Position search_position;
+PawnTable search_pawn_table;
+EvalState search_eval(search_pawn_table);
 Move pv[MAX_PLY][MAX_PLY];
 int pv_length[MAX_PLY];
 bool follow_pv;
@@ -41,7 +43,7 @@ void update_pv(Move m) {
 void clear_stats() {
     node_count = 0;
     quiesce_nodes = hopeless_nodes = delta_cuts = 0;
-    eval_count = lazy_eval_count = 0;
+    search_eval.eval_count = search_eval.lazy_eval_count = 0;
     null_tries = null_cuts = 0;
     hash_tries = hash_cuts = 0;
 }
@@ -74,9 +76,9 @@ void print_stats() {
         std::printf("Hopeless quiesc nodes: %d\n", hopeless_nodes);
     }
     std::printf("Delta cutoffs: %d\n\n", delta_cuts);
-    std::printf("Total evals : %d\n", eval_count);
-    std::printf("Lazy evals  : %d\n", lazy_eval_count);
-    std::printf("Lazy eval ratio: %d\n\n", percent(lazy_eval_count, eval_count));
+    std::printf("Total evals : %d\n", search_eval.eval_count);
+    std::printf("Lazy evals  : %d\n", search_eval.lazy_eval_count);
+    std::printf("Lazy eval ratio: %d\n\n", percent(search_eval.lazy_eval_count, search_eval.eval_count));
     std::printf("Null move tries : %d\n", null_tries);
     std::printf("Null move cuts  : %d\n", null_cuts);
     std::printf("Success percentage: %d\n", percent(null_cuts, null_tries));
@@ -88,3 +90,5 @@ void print_stats() {
     }
     std::printf("%s\n", rule);
 }
+
+EvalState& search_eval_state() { return search_eval; }

@@ -173,5 +173,5 @@ void prefetch_position_entries(const Position& position, bool in_quiesce) {
     if constexpr (HAS_TT) {
         if (!in_quiesce) tt_prefetch(tt_index(position.board.hash));
     }
-    if constexpr (HAS_PAWN_HASH) prefetch(&pawn_hash_table[pawn_hash_slot(position.board.pawn_key)]);
+    if constexpr (HAS_PAWN_HASH) search_pawn_table.prefetch(position.board.pawn_key);
 }

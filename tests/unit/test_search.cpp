@@ -45,8 +45,8 @@ protected:
     // The static score a node sees with alpha at that score + offset: the
     // lazy exits of the evaluation depend on the window.
     static int static_score(int offset, int width) {
-        int x = evaluate(pos, -INF_SCORE, INF_SCORE);
-        for (int i = 0; i < 3; ++i) x = evaluate(pos, x + offset, x + offset + width);
+        int x = evaluate(pos, search_eval, -INF_SCORE, INF_SCORE);
+        for (int i = 0; i < 3; ++i) x = evaluate(pos, search_eval, x + offset, x + offset + width);
         return x;
     }
 };
@@ -70,7 +70,7 @@ TEST_F(SearchTest, QuiesceStandsPatAtOrAboveBeta) {
     EXPECT_EQ(quiesce(beta - 1, beta), beta);
     EXPECT_EQ(node_count, 1u);
     EXPECT_EQ(quiesce_nodes, 1);
-    EXPECT_EQ(eval_count, 1);
+    EXPECT_EQ(search_eval.eval_count, 1);
     EXPECT_EQ(delta_cuts + hopeless_nodes, 0);
 }
 
@@ -220,7 +220,7 @@ TEST_F(SearchTest, KillerIsTheBestQuietMoveOfTheNode) {
 
 TEST_F(SearchTest, NodesAtTheLastPlyReturnTheStaticScore) {
     pos.board.ply = MAX_PLY - 1;
-    const int x = evaluate(pos, -INF_SCORE, INF_SCORE);
+    const int x = evaluate(pos, search_eval, -INF_SCORE, INF_SCORE);
     EXPECT_EQ(search(-INF_SCORE, INF_SCORE, 5, 1, 1), x);
     EXPECT_EQ(quiesce(-INF_SCORE, INF_SCORE), x);
     EXPECT_EQ(node_count, 2u);
