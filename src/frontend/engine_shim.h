@@ -71,5 +71,9 @@ inline int evaluate(int alpha, int beta) { return evaluate(game_position(), sear
 inline void show_eval() { show_eval(game_position(), search_eval_state()); }
 inline void show_pawn_attacks() { show_pawn_attacks(game_position()); }
 
+// The transposition table of the searches.
+inline void tt_clear() { search_transposition_table().clear(); }
+inline int tt_resize_mib(int mib) { return search_transposition_table().resize_mib(mib); }
+
 // A search of the game's position (not inline: the fuzzers cap it).
 SearchResult run_search(const SearchLimits& limits);

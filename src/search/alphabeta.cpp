@@ -69,7 +69,7 @@ int search(int alpha, int beta, int depth, bool null_ok, bool pv_node) {
     const int entry_alpha = alpha;
     int slot = 0;
     if constexpr (HAS_TT) {
-        slot = tt_index(pos.board.hash);
+        slot = tt.index(pos.board.hash);
         int stored = 0;
         if (!pv_node && !mate_search && tt_probe(slot, depth, alpha, beta, stored)) return stored;
     }
@@ -111,7 +111,7 @@ int search(int alpha, int beta, int depth, bool null_ok, bool pv_node) {
         const Move m = pos.move_stack[i].move;
         if (fetch_ahead && i > first && i + 1 < end) {
             pick_next(pos, i + 1);
-            tt_prefetch(tt_index(pos.key_after(pos.move_stack[i + 1].move)));
+            tt.prefetch(tt.index(pos.key_after(pos.move_stack[i + 1].move)));
         }
         const bool futile = futility && futility_base + capture_gain(m) < alpha;
         // A futile move that cannot give check is passed over unsearched

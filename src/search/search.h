@@ -84,4 +84,6 @@ void print_stats();
 // The evaluation state of the search (its counts and the terms of its last
 // evaluation), for the reports of the position.
 EvalState& search_eval_state();
+// The transposition table of the search.
+TranspositionTable& search_transposition_table();
 

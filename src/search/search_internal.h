@@ -23,7 +23,9 @@ int time_left_ms();
 // given. pos names it in the files of the search.
 extern Position search_position;
 inline Position& pos = search_position;
-// Its pawn table and evaluation state.
+// Its tables and evaluation state.
+extern TranspositionTable search_table;
+inline TranspositionTable& tt = search_table;
 extern PawnTable search_pawn_table;
 extern EvalState search_eval;
 
@@ -69,6 +71,13 @@ void update_pv(Move m);
 int search_root(int alpha, int beta, int depth, SearchOutput out);
 int search(int alpha, int beta, int depth, bool null_ok, bool pv_node);
 int quiesce(int alpha, int beta);
+
+// The transposition table in the search. tt_probe, for a non-PV node:
+// narrows the window; returns 1 when the entry ends the node, with the
+// score to return in score. tt_store, at the end of a node: stores unless a
+// deeper result for the key is kept.
+int tt_probe(int slot, int depth, int& alpha, int& beta, int& score);
+void tt_store(int slot, int depth, int alpha, int beta, int entry_alpha, Move best);
 
 // Move ordering and capture helpers.
 int capture_gain(Move m);

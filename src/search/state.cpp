@@ -4,6 +4,7 @@
 #include "../eval/eval.h"
 
 Position search_position;
+TranspositionTable search_table;
 PawnTable search_pawn_table;
 EvalState search_eval(search_pawn_table);
 Move pv[MAX_PLY][MAX_PLY];
@@ -92,3 +93,4 @@ void print_stats() {
 }
 
 EvalState& search_eval_state() { return search_eval; }
+TranspositionTable& search_transposition_table() { return search_table; }

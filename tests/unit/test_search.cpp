@@ -40,7 +40,7 @@ protected:
     }
     // Drops what earlier searches left in the table for this position.
     static void forget(int32_t key) {
-        if constexpr (HAS_TT) tt_write(tt_index(key)) = TTEntry{};
+        if constexpr (HAS_TT) tt.write(tt.index(key)) = TTEntry{};
     }
     // The static score a node sees with alpha at that score + offset: the
     // lazy exits of the evaluation depend on the window.
@@ -151,10 +151,10 @@ TEST_F(SearchTest, NullMoveSearchesUnderItsOwnKeyAndRestoresThePosition) {
     if constexpr (HAS_TT) {
         // The reduced search after the null move stored its result under
         // the key with the other side to move, and this node stored nothing.
-        const TTEntry& child = tt_read(tt_index(key ^ side_key));
+        const TTEntry& child = tt.read(tt.index(key ^ side_key));
         EXPECT_TRUE(tt_same_key(child, key ^ side_key));
         EXPECT_EQ(child.depth, 1);
-        EXPECT_EQ(tt_read(tt_index(key)).depth, 0);
+        EXPECT_EQ(tt.read(tt.index(key)).depth, 0);
     }
 }
 
@@ -211,7 +211,7 @@ TEST_F(SearchTest, KillerIsTheBestQuietMoveOfTheNode) {
         EXPECT_EQ(killers[1].from1, updated ? move_from(first) : 0) << c.alpha;
         EXPECT_EQ(killers[1].to1, updated ? move_to(first) : 0) << c.alpha;
         if constexpr (HAS_TT) {
-            const TTEntry& e = tt_read(tt_index(pos.board.hash));
+            const TTEntry& e = tt.read(tt.index(pos.board.hash));
             EXPECT_EQ(e.bound, c.alpha > 0 ? TT_UPPER : TT_LOWER);
             EXPECT_EQ(e.from, move_from(first));
         }

@@ -188,25 +188,25 @@ TEST_F(OrderingTest, HashMoveReplacesScoreOfFirstMatchOnly) {
     if constexpr (!HAS_TT) GTEST_SKIP() << "no transposition table";
     set_list({{quiet("h2", "h3"), 10000}, {promotion("b7", "b8", KNIGHT), 1000010},
               {promotion("b7", "b8", QUEEN), 1000040}, {quiet("a2", "a3"), 10000}});
-    const int slot = tt_index(pos.board.hash);
-    const TTEntry saved = tt_read(slot);
-    tt_write(slot).check = tt_key_check(pos.board.hash);
-    tt_write(slot).from = static_cast<uint8_t>(sq("h2"));
-    tt_write(slot).to = static_cast<uint8_t>(sq("h3"));
+    const int slot = tt.index(pos.board.hash);
+    const TTEntry saved = tt.read(slot);
+    tt.write(slot).check = tt_key_check(pos.board.hash);
+    tt.write(slot).from = static_cast<uint8_t>(sq("h2"));
+    tt.write(slot).to = static_cast<uint8_t>(sq("h3"));
     order_hash_move(slot);
     EXPECT_EQ(pos.move_stack[0].score, 9990000);   // the killer bonus is replaced
-    tt_write(slot).from = static_cast<uint8_t>(sq("b7"));
-    tt_write(slot).to = static_cast<uint8_t>(sq("b8"));
+    tt.write(slot).from = static_cast<uint8_t>(sq("b7"));
+    tt.write(slot).to = static_cast<uint8_t>(sq("b8"));
     order_hash_move(slot);
     EXPECT_EQ(pos.move_stack[1].score, 9990000);
     EXPECT_EQ(pos.move_stack[2].score, 1000040);
     // An entry of another position orders nothing.
-    tt_write(slot).check = static_cast<int16_t>(tt_key_check(pos.board.hash) ^ 1);
-    tt_write(slot).from = static_cast<uint8_t>(sq("a2"));
-    tt_write(slot).to = static_cast<uint8_t>(sq("a3"));
+    tt.write(slot).check = static_cast<int16_t>(tt_key_check(pos.board.hash) ^ 1);
+    tt.write(slot).from = static_cast<uint8_t>(sq("a2"));
+    tt.write(slot).to = static_cast<uint8_t>(sq("a3"));
     order_hash_move(slot);
     EXPECT_EQ(pos.move_stack[3].score, 10000);
-    tt_write(slot) = saved;
+    tt.write(slot) = saved;
 }
 
 TEST_F(OrderingTest, CaptureGain) {
