@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 // and the game the search leaves behind, whichever front end asked.
 extern "C" uint64_t __real__Z5perfti(int depth);
 extern "C" void __real__Z9open_bookv();
-extern "C" int __real__Z8evaluateii(int alpha, int beta);
+extern "C" int __real__Z8evaluateRK8Positionii(const Position& position, int alpha, int beta);
 
 // The search's result is a C++ value; the wrappers only pass it on, with
 // the calling convention the compiler uses for it either way.
@@ -156,9 +156,9 @@ extern "C" Move __wrap__Z9book_movev() {
     return m;
 }
 
-extern "C" int __wrap__Z8evaluateii(int alpha, int beta) {
+extern "C" int __wrap__Z8evaluateRK8Positionii(const Position& position, int alpha, int beta) {
     if (searching && --evaluations_left < 0) stop_search = true;
-    return __real__Z8evaluateii(alpha, beta);
+    return __real__Z8evaluateRK8Positionii(position, alpha, beta);
 }
 
 extern "C" uint64_t __wrap__Z5perfti(int depth) {

@@ -4,7 +4,7 @@
 #include <string>
 #include "harness.h"
 #include "board/board.h"
-#include "search/search.h"
+#include "frontend/engine_shim.h"
 
 // src/frontend/main.cpp, compiled into these fuzzers under this name.
 int tarn_program_main(int argc, char** argv);

@@ -4,38 +4,38 @@
 
 namespace {
 
-inline int leaper_attacks(int sq, int by, int p) {
+inline int leaper_attacks(const Board& board, int sq, int by, int p) {
     return (leaper_targets(p)[sq] & board.pieces[by][p]) != 0;
 }
 
-int knight_attacks(int sq, int by) { return leaper_attacks(sq, by, KNIGHT); }
-int king_attacks(int sq, int by) { return leaper_attacks(sq, by, KING); }
+int knight_attacks(const Board& board, int sq, int by) { return leaper_attacks(board, sq, by, KNIGHT); }
+int king_attacks(const Board& board, int sq, int by) { return leaper_attacks(board, sq, by, KING); }
 
 }  // namespace
 
 // A slider of the set attacks sq when it is among the squares that a
 // slider on sq would attack; none on the lines through sq skips the lookup.
-int diagonal_attacks(int sq, int by) {
+int Position::diagonal_attacks(int sq, int by) const {
     const Bitboard sliders = board.pieces[by][BISHOP] | board.pieces[by][QUEEN];
     if (!(DIAGONAL_LINES[sq] & sliders)) return 0;
-    return (bishop_attacks(sq, all_occupied()) & sliders) != 0;
+    return (bishop_attacks(sq, board.all_occupied()) & sliders) != 0;
 }
 
-int straight_attacks(int sq, int by) {
+int Position::straight_attacks(int sq, int by) const {
     const Bitboard sliders = board.pieces[by][ROOK] | board.pieces[by][QUEEN];
     if (!(STRAIGHT_LINES[sq] & sliders)) return 0;
-    return (rook_attacks(sq, all_occupied()) & sliders) != 0;
+    return (rook_attacks(sq, board.all_occupied()) & sliders) != 0;
 }
 
-int square_attacked(int sq, int by) {
+int Position::square_attacked(int sq, int by) const {
     if (board.pawn_attacks[by][sq]) return 1;
-    if (knight_attacks(sq, by)) return 1;
+    if (knight_attacks(board, sq, by)) return 1;
     if (diagonal_attacks(sq, by)) return 1;
     if (straight_attacks(sq, by)) return 1;
-    return king_attacks(sq, by);
+    return king_attacks(board, sq, by);
 }
 
-int in_check(int c) { return square_attacked(board.king_square[c], c ^ 1); }
+int Position::in_check(int c) const { return square_attacked(board.king_square[c], c ^ 1); }
 
 namespace {
 
@@ -60,7 +60,7 @@ constexpr auto CHECKING_SQUARES = [] {
 
 }  // namespace
 
-bool may_give_check(Move m) {
+bool Position::may_give_check(Move m) const {
     if (move_flags(m) & (MF_CASTLE | MF_EP)) return true;   // a second man moves or leaves
     const int c = board.side, from = move_from(m), to = move_to(m);
     const int p = move_flags(m) & MF_PROMOTE ? move_promote(m) : board.piece[from];

@@ -1,11 +1,9 @@
-// The position record, the move stack, the game history and the board's
-// constant tables.
+// The board's constant tables, a position's copy of a game and its
+// repetitions.
+#include <algorithm>
 #include "board.h"
 
-Board board;
-MoveEntry move_stack[MOVE_STACK_SIZE];
-int first_move[MAX_PLY + 1];
-UndoRecord game_history[HISTORY_SIZE];
+const HistoryTable NO_HISTORY = {};
 
 const bool slide[6] = {false, false, true, true, true, false};
 
@@ -32,3 +30,21 @@ const char* const square_names[64] = {
     "a1", "b1", "c1", "d1", "e1", "f1", "g1", "h1"};
 
 const char start_fen[] = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
+
+void Position::copy_game(const Position& from) {
+    board = from.board;
+    std::copy(from.game_history, from.game_history + from.board.hply, game_history);
+    first_move[0] = from.first_move[0];
+    first_move[1] = from.first_move[1];
+    std::copy(from.move_stack + from.first_move[0], from.move_stack + from.first_move[1],
+              move_stack + first_move[0]);
+    null_move_depth = from.null_move_depth;
+}
+
+int Position::repetition_count() const {
+    int count = 0;
+    const int first = board.hply - board.fifty < 0 ? 0 : board.hply - board.fifty;
+    for (int h = first; h < board.hply; ++h)
+        if (game_history[h].hash == board.hash) ++count;
+    return count;
+}

@@ -76,8 +76,8 @@ struct UndoRecord {
     int32_t hash;
 };
 
-// The single position record. All three programs share the layout; the
-// lean program leaves the keys and counts it does not use untouched, the
+// The position record. All three programs share the layout; the lean
+// program leaves the keys and counts it does not use untouched, the
 // orthodox program leaves the knightmate-only fields at zero.
 struct alignas(32) Board {
     int color[64];
@@ -108,16 +108,29 @@ struct alignas(32) Board {
     // Sets of the squares above, kept by put_piece and remove_piece.
     Bitboard occupied[2];        // by colour
     Bitboard pieces[2][6];       // by colour and piece code
+
+    // True when a man of colour c and piece code p stands on sq.
+    bool piece_at(int c, int p, int sq) const { return (pieces[c][p] >> sq) & 1; }
+    Bitboard all_occupied() const { return occupied[WHITE] | occupied[BLACK]; }
 };
 // The board is compared byte by byte (board_is_ok): no padding allowed.
 static_assert(std::has_unique_object_representations_v<Board>);
 inline constexpr std::size_t MOVE_BLOCK_FROM = offsetof(Board, hash);
 static_assert(MOVE_BLOCK_FROM % 32 == 0 && sizeof(Board) % 32 == 0, "the block moves in 32-byte steps");
 
-extern Board board;
-extern MoveEntry move_stack[MOVE_STACK_SIZE];
-extern int first_move[MAX_PLY + 1];
-extern UndoRecord game_history[HISTORY_SIZE];
+// What a move changes besides the squares and the pawn attack counts (the
+// keys, sums, counts and king squares, and the square sets: the board's
+// block from MOVE_BLOCK_FROM on), copied by make_move before the move:
+// taking it back copies it home instead of undoing each change.
+struct alignas(32) MoveBlock {
+    unsigned char bytes[sizeof(Board) - MOVE_BLOCK_FROM];
+};
+
+// History score of each quiet move by its squares (from, to): the search
+// adds the depth of every move that raised alpha, and the generator gives
+// it to the move as its ordering score. NO_HISTORY scores every quiet move 0.
+using HistoryTable = int[64][64];
+extern const HistoryTable NO_HISTORY;
 
 // Constant tables.
 extern const bool slide[6];
@@ -137,24 +150,13 @@ inline constexpr Bitboard slider_lines(int sq, int p) {
     if (p == ROOK) return STRAIGHT_LINES[sq];
     return DIAGONAL_LINES[sq] | STRAIGHT_LINES[sq];
 }
-// True when a man of colour c and piece code p stands on sq.
-inline bool piece_at(int c, int p, int sq) { return (board.pieces[c][p] >> sq) & 1; }
-inline Bitboard all_occupied() { return board.occupied[WHITE] | board.occupied[BLACK]; }
-// Keys (drawn once by init_keys).
+// Keys, drawn once at start-up by init_keys and the same for every position
+// of the process.
 extern int32_t piece_keys[2][6][64];
 extern int32_t lock_keys[2][6][64];
 extern int32_t side_key;
 extern int32_t ep_keys[64];
-// The key after move m, to fetch the child's table entries early: right
-// for plain moves and captures; a castling rook, a promotion or a new
-// en-passant square is left out.
-inline int32_t key_after(Move m) {
-    const int from = move_from(m), to = move_to(m), c = board.side, p = board.piece[from];
-    int32_t key = board.hash ^ side_key ^ piece_keys[c][p][from] ^ piece_keys[c][p][to];
-    if (board.color[to] != EMPTY) key ^= piece_keys[c ^ 1][board.piece[to]][to];
-    if (board.ep != -1) key ^= ep_keys[board.ep];
-    return key;
-}
+void init_keys();
 // The key's magnitude, unsigned so that the most negative key has one: the
 // tables take their slot from its low bits.
 inline uint32_t key_magnitude(int32_t key) {
@@ -162,72 +164,135 @@ inline uint32_t key_magnitude(int32_t key) {
     return key < 0 ? 0u - bits : bits;
 }
 
-// Position set-up and FEN. setup_fen returns 1 when the text was taken;
-// on 0 the previous position is untouched and fen_error names the reason.
-int setup_fen(const char* text);
-void parse_fen(const char* text);
-void write_fen();
-void fen_text(char* buf, int size);
-extern const char* fen_error;
+// Coordinate notation ("e2e4", "e7e8q"). Knightmate as graphical interfaces
+// write it names the commoner "mann", "m" in moves (e7e8m): XBoard mode asks
+// for those letters.
+enum class PieceLetters { STANDARD, MANN };
+const char* move_to_text(Move m, PieceLetters letters);
 
-// Keys and incremental upkeep.
-void init_keys();
-void compute_hash();
-void refresh_board();
-// put_piece, remove_piece, move_piece, add_pawn_attacks and
-// sub_pawn_attacks: inline, in upkeep.h (included at the end).
+class Position;
 
-// Attacks.
-int square_attacked(int sq, int by);
-int in_check(int c);
-// False only when the move, made by the side to move, certainly leaves the
-// enemy king unattacked: the man it moves does not reach the king on an
-// empty board, and no own slider lines up with the king through its square.
-bool may_give_check(Move m);
-int diagonal_attacks(int sq, int by);
-int straight_attacks(int sq, int by);
+// Starts fetching the table entries the search will probe for the position
+// that make_move has just reached, as soon as its keys are known (before
+// the legality test). Defined with the tables, by the search.
+void prefetch_position_entries(const Position& position, bool in_quiesce);
 
-// Move generation into the list of board.ply. Each entry carries its
-// ordering score: promotions and captures above CAPTURE_ORDER (a capture by
-// victim, then by the cheaper attacker), quiet moves their history score.
+// A position of a game: the board, the moves of each ply's list, the
+// moves played to reach it (for taking back and for repetitions), and what
+// each move saved for its take back. The game of the front end is one; a
+// search plays on a copy of its own.
+class Position {
+public:
+    Board board;
+    MoveEntry move_stack[MOVE_STACK_SIZE];
+    int first_move[MAX_PLY + 1];
+    UndoRecord game_history[HISTORY_SIZE];
+    // Null moves in force (made by the search and not yet taken back).
+    int null_move_depth = 0;
+
+    // The game of another position (its board, the moves that led to it and
+    // its ply-0 list), without the lists and records of the plies above.
+    void copy_game(const Position& from);
+
+    // Set-up from FEN text. Returns true when the text was taken; on false
+    // the previous position is untouched and *error, when given, names the
+    // reason. parse_fen only reads the text into the board, unchecked.
+    bool setup_fen(const char* text, const char** error = nullptr);
+    struct FenFlaws {
+        bool placement_overflow = false;
+        bool pawn_on_back_rank = false;
+    };
+    FenFlaws parse_fen(const char* text);
+    void fen_text(char* buf, int size) const;
+    void write_fen() const;
+
+    // Keys and derived fields from the squares.
+    void compute_hash();
+    void refresh_board();
+    // Incremental upkeep (inline, in upkeep.h).
+    void put_piece(int c, int p, int sq);
+    void remove_piece(int sq);
+    void move_piece(int from, int to);
+    void add_pawn_attacks(int c, int sq);
+    void sub_pawn_attacks(int c, int sq);
+    void upkeep(int c, int p, int sq, int sign);
+    // The key after move m, to fetch the child's table entries early: right
+    // for plain moves and captures; a castling rook, a promotion or a new
+    // en-passant square is left out.
+    int32_t key_after(Move m) const;
+
+    // Attacks.
+    int square_attacked(int sq, int by) const;
+    int in_check(int c) const;
+    // False only when the move, made by the side to move, certainly leaves the
+    // enemy king unattacked: the man it moves does not reach the king on an
+    // empty board, and no own slider lines up with the king through its square.
+    bool may_give_check(Move m) const;
+    int diagonal_attacks(int sq, int by) const;
+    int straight_attacks(int sq, int by) const;
+
+    // Move generation into the list of board.ply. Each entry carries its
+    // ordering score: promotions and captures above CAPTURE_ORDER (a capture by
+    // victim, then by the cheaper attacker), quiet moves (an en-passant
+    // capture too) their history score.
+    void generate_moves(const HistoryTable& history = NO_HISTORY);
+    void generate_captures(const HistoryTable& history = NO_HISTORY);
+
+    // Making and taking back. in_quiesce: the new position is searched by the
+    // quiescence search, which reads neither the key nor the castling rights
+    // (the lean program keeps neither up to date there) and probes no
+    // transposition table (the others fetch no slot for it).
+    int make_move(Move m, bool in_quiesce = false);
+    void take_back();
+    void flip_side();
+    // The null move: the side to move passes (no en-passant square, the fifty
+    // count restarts, the key marks the other side to move); take_back_null_move
+    // restores what make_null_move returned.
+    UndoRecord make_null_move();
+    void take_back_null_move(const UndoRecord& saved);
+    // Another side to move in the same position: an en-passant square of the
+    // other side would name a bogus capture and the game so far no longer leads
+    // here, so both go. Refused (false, nothing changed) when the new side
+    // could capture the king.
+    bool switch_side_to_move(int side);
+
+    // Times the position stood before since the last irreversible move.
+    int repetition_count() const;
+
+    // The index of the entry of the ply-0 list that coordinate text names,
+    // or -1. The promotion letter picks the piece it names: "N", "B", "R"
+    // (and, with lower_case_pieces, "n", "b", "r"; with mann letters "m" and
+    // "M" for the commoner); anything else is a queen.
+    int text_to_move(const char* text, bool lower_case_pieces = false,
+                     PieceLetters letters = PieceLetters::STANDARD) const;
+
+    // Leaf count of the legal move tree below the position.
+    uint64_t perft(int depth);
+
+    // Debug check: every derived field and the key agree with the squares.
+    // While a null move is in force (null_move_depth > 0) the key keeps the
+    // en-passant part of the position before it and is not checked.
+    bool board_is_ok();
+
+private:
+    void save_state();
+    void restore_state();
+    void save_snapshot(MoveBlock& s) const;
+    void restore_snapshot(const MoveBlock& s);
+    void set_square(int sq, int c, int p);
+    bool castle_rook(int to);
+    void debug_check(const char* where);
+    const char* position_problem(const FenFlaws& flaws) const;
+    void repair_rights();
+    int32_t placement_key() const;
+    template <bool CAPTURES_ONLY>
+    void generate(const HistoryTable& history);
+
+    MoveBlock snapshots[HISTORY_SIZE];
+};
+
+// Ordering score above which captures and promotions stand.
 inline constexpr int CAPTURE_ORDER = 1000000;
-void generate_moves();
-void generate_captures();
-// History score of each quiet move by its squares: the search adds the
-// depth of every move that raised alpha, and the generator reads it.
-extern int history_table[64][64];
-
-// Making and taking back. in_quiesce: the new position is searched by the
-// quiescence search, which reads neither the key nor the castling rights
-// (the lean program keeps neither up to date there) and probes no
-// transposition table (the others fetch no slot for it).
-int make_move(Move m, bool in_quiesce = false);
-void take_back();
-void flip_side();
-// The null move: the side to move passes (no en-passant square, the fifty
-// count restarts, the key marks the other side to move); take_back_null_move
-// restores what make_null_move returned. null_move_depth counts those in force.
-UndoRecord make_null_move();
-void take_back_null_move(const UndoRecord& saved);
-extern int null_move_depth;
-// Another side to move in the same position: an en-passant square of the
-// other side would name a bogus capture and the game so far no longer leads
-// here, so both go. Refused (false, nothing changed) when the new side
-// could capture the king.
-bool switch_side_to_move(int side);
-
-// Coordinate notation. text_to_move returns the index of the matching entry
-// of the ply-0 list, or -1. The promotion letter picks the piece it names:
-// "N", "B", "R" (and, with lower_case_pieces, "n", "b", "r"); anything else
-// is a queen.
-const char* move_to_text(Move m);
-int text_to_move(const char* text, bool lower_case_pieces = false);
-// Knightmate as graphical interfaces write it: the commoner is the "mann",
-// "m" in moves (e7e8m); set by XBoard mode for the rest of its session.
-extern bool mann_letters;
-
-// Leaf count of the legal move tree below the current position.
-uint64_t perft(int depth);
 
 // Large tables (transposition table, pawn table) start on
 // a huge-page boundary, so that the system may back them with 2 MiB pages:
@@ -237,16 +302,12 @@ inline constexpr std::size_t HUGE_PAGE_BYTES = std::size_t{1} << 21;
 // Advises huge pages for the whole huge pages inside the range; true when
 // the system took the advice. Harmless where it has none to give.
 bool advise_huge_pages(void* start, std::size_t bytes);
+// Memory for a large table: zero, on a huge-page boundary with huge pages
+// advised, and taken from the system only as the table is first written.
+// release_table gives back what allocate_table gave.
+void* allocate_table(std::size_t bytes);
+void release_table(void* table, std::size_t bytes);
 // Starts fetching the cache line of addr; nothing else changes.
 inline void prefetch(const void* addr) { __builtin_prefetch(addr); }
-// Called by make_move as soon as the new position's keys are known, before
-// the legality test: starts fetching the table entries the search will
-// probe for it. Defined with the tables, by the search.
-void prefetch_position_entries(bool in_quiesce);
-
-// Debug check: every derived field and the key agree with the squares.
-// While the search has a null move in force (null_move_depth > 0) the key
-// keeps the en-passant part of the position before it and is not checked.
-bool board_is_ok();
 
 #include "upkeep.h"

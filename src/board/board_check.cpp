@@ -2,9 +2,8 @@
 #include <cstring>
 #include "board.h"
 
-bool board_is_ok() {
-    static Board copy;
-    copy = board;
+bool Position::board_is_ok() {
+    const Board copy = board;
     refresh_board();
     const int32_t incremental_hash = board.hash;
     compute_hash();

@@ -4,22 +4,19 @@
 #include <cstring>
 #include "board.h"
 
-const char* fen_error = "";
-
 namespace {
-
-bool placement_overflow = false;
-bool pawn_on_back_rank = false;
 
 int piece_code(char ch) {
     const char* p = std::strchr(piece_letters, ch >= 'a' ? ch - 32 : ch);
     return (ch != '\0' && p != nullptr) ? static_cast<int>(p - piece_letters) : -1;
 }
 
+}  // namespace
+
 // Reason why the parsed position cannot be played, or nullptr.
-const char* position_problem() {
-    if (placement_overflow) return "more than 64 squares in the placement";
-    if (pawn_on_back_rank) return "pawn on the first or last rank";
+const char* Position::position_problem(const FenFlaws& flaws) const {
+    if (flaws.placement_overflow) return "more than 64 squares in the placement";
+    if (flaws.pawn_on_back_rank) return "pawn on the first or last rank";
     if (board.side != WHITE && board.side != BLACK) return "no side to move";
     int kings[2] = {0, 0}, pawns[2] = {0, 0}, pieces[2] = {0, 0};
     for (int sq = 0; sq < 64; ++sq) {
@@ -49,34 +46,31 @@ const char* position_problem() {
 
 // Drops castling rights whose king and rook are not at home, and an
 // en-passant square that no double step could have made.
-void repair_rights() {
+void Position::repair_rights() {
     static constexpr struct { int bit, king, rook, color; } RIGHTS[4] = {
         {WHITE_KINGSIDE, E1, H1, WHITE}, {WHITE_QUEENSIDE, E1, A1, WHITE},
         {BLACK_KINGSIDE, E8, H8, BLACK}, {BLACK_QUEENSIDE, E8, A8, BLACK}};
     for (const auto& r : RIGHTS)
-        if (!piece_at(r.color, KING, r.king) || !piece_at(r.color, ROOK, r.rook))
+        if (!board.piece_at(r.color, KING, r.king) || !board.piece_at(r.color, ROOK, r.rook))
             board.castle &= ~r.bit;
     const int e = board.ep;
     if (e == -1) return;
     const bool ok = board.side == WHITE
-        ? (e >= 16 && e < 24 && piece_at(BLACK, PAWN, e + 8) && board.color[e] == EMPTY &&
+        ? (e >= 16 && e < 24 && board.piece_at(BLACK, PAWN, e + 8) && board.color[e] == EMPTY &&
            board.color[e - 8] == EMPTY)
-        : (e >= 40 && e < 48 && piece_at(WHITE, PAWN, e - 8) && board.color[e] == EMPTY &&
+        : (e >= 40 && e < 48 && board.piece_at(WHITE, PAWN, e - 8) && board.color[e] == EMPTY &&
            board.color[e + 8] == EMPTY);
     if (!ok) board.ep = -1;
 }
 
-}  // namespace
-
-void parse_fen(const char* text) {
+Position::FenFlaws Position::parse_fen(const char* text) {
     const int n = static_cast<int>(std::strlen(text));
     int i = 0;
     for (int sq = 0; sq < 64; ++sq) {
         board.color[sq] = EMPTY;
         board.piece[sq] = EMPTY;
     }
-    placement_overflow = false;
-    pawn_on_back_rank = false;
+    FenFlaws flaws;
 
     int sq = 0;
     for (; i < n; ++i) {
@@ -86,7 +80,7 @@ void parse_fen(const char* text) {
             // A pawn on rank 1 or 8 is left off the board: its attacks
             // would fall outside it. Such a text is refused afterwards.
             const bool back_rank_pawn = p == PAWN && (sq < 8 || sq >= 56);
-            pawn_on_back_rank |= back_rank_pawn;
+            flaws.pawn_on_back_rank |= back_rank_pawn;
             if (sq < 64 && !back_rank_pawn) {
                 board.color[sq] = ch >= 'a' ? BLACK : WHITE;
                 board.piece[sq] = p;
@@ -98,7 +92,7 @@ void parse_fen(const char* text) {
             break;
         }
     }
-    if (sq > 64) placement_overflow = true;
+    if (sq > 64) flaws.placement_overflow = true;
     ++i;
 
     board.side = board.xside = -1;
@@ -134,16 +128,16 @@ void parse_fen(const char* text) {
         else if (ch != '8' && ch != '-') break;
     }
     refresh_board();
+    return flaws;
 }
 
-int setup_fen(const char* text) {
-    static Board saved;
-    saved = board;
-    parse_fen(text);
-    if (const char* problem = position_problem()) {
+bool Position::setup_fen(const char* text, const char** error) {
+    const Board saved = board;
+    const FenFlaws flaws = parse_fen(text);
+    if (const char* problem = position_problem(flaws)) {
         board = saved;
-        fen_error = problem;
-        return 0;
+        if (error) *error = problem;
+        return false;
     }
     repair_rights();
     board.fifty = 0;
@@ -151,10 +145,10 @@ int setup_fen(const char* text) {
     board.hply = 0;
     compute_hash();
     first_move[0] = 0;
-    return 1;
+    return true;
 }
 
-void fen_text(char* buf, int size) {
+void Position::fen_text(char* buf, int size) const {
     char out[128];
     int len = 0;
     int pending = 0;
@@ -191,7 +185,7 @@ void fen_text(char* buf, int size) {
                   board.ep == -1 ? "-" : square_names[board.ep], board.fifty, board.hply / 2 + 1);
 }
 
-void write_fen() {
+void Position::write_fen() const {
     char buf[128];
     fen_text(buf, sizeof buf);
     std::printf("%s\n", buf);

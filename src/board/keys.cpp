@@ -31,7 +31,7 @@ void init_keys() {
 
 // The key of the men on the board, from the squares: only the men are
 // visited, set by set.
-static int32_t placement_key() {
+int32_t Position::placement_key() const {
     int32_t h = 0;
     for (int c = WHITE; c <= BLACK; ++c)
         for (int p = PAWN; p <= KING; ++p)
@@ -39,14 +39,14 @@ static int32_t placement_key() {
     return h;
 }
 
-void compute_hash() {
+void Position::compute_hash() {
     int32_t h = HAS_INCREMENTAL_KEYS ? board.piece_key : placement_key();
     if (board.side == BLACK) h ^= side_key;
     if (board.ep != -1) h ^= ep_keys[board.ep];
     board.hash = h;
 }
 
-void refresh_board() {
+void Position::refresh_board() {
     std::memset(board.pawn_attacks, 0, sizeof board.pawn_attacks);
     for (int c = 0; c < 2; ++c) {
         board.piece_mat[c] = board.pawn_mat[c] = board.pst_sum[c] = 0;
@@ -57,5 +57,5 @@ void refresh_board() {
     std::memset(board.occupied, 0, sizeof board.occupied);
     std::memset(board.pieces, 0, sizeof board.pieces);
     for (int sq = 0; sq < 64; ++sq)
-        if (board.color[sq] != EMPTY) upkeep_detail::upkeep(board.color[sq], board.piece[sq], sq, +1);
+        if (board.color[sq] != EMPTY) upkeep(board.color[sq], board.piece[sq], sq, +1);
 }

@@ -8,17 +8,13 @@
 #include <immintrin.h>
 #endif
 
-namespace {
-
-void debug_check(const char* where) {
+void Position::debug_check(const char* where) {
     if (board_is_ok()) return;
     std::fprintf(stderr, "board inconsistent after %s\n", where);
     std::abort();
 }
 
-}  // namespace
-
-static void save_state() {
+void Position::save_state() {
     UndoRecord& r = game_history[board.hply];
     r.castle = board.castle;
     r.ep = board.ep;
@@ -26,7 +22,7 @@ static void save_state() {
     r.hash = board.hash;
 }
 
-static void restore_state() {
+void Position::restore_state() {
     const UndoRecord& r = game_history[board.hply];
     board.castle = r.castle;
     board.ep = r.ep;
@@ -36,17 +32,7 @@ static void restore_state() {
 
 namespace {
 
-// What a move changes besides the squares and the pawn attack counts (the
-// keys, sums, counts and king squares, and the square sets: the board's
-// block from MOVE_BLOCK_FROM on), copied before the move: taking it back
-// copies it home instead of undoing each change.
-constexpr std::size_t SNAPSHOT_SIZE = sizeof(Board) - MOVE_BLOCK_FROM;
-
-struct alignas(32) Snapshot {
-    unsigned char bytes[SNAPSHOT_SIZE];
-};
-
-Snapshot snapshots[HISTORY_SIZE];
+constexpr std::size_t SNAPSHOT_SIZE = sizeof(MoveBlock);
 
 // Both ends on 32-byte boundaries, copied in 32-byte steps where the
 // processor has them (the compiler may still split each into two).
@@ -60,29 +46,27 @@ inline void copy_block(unsigned char* to, const unsigned char* from) {
 #endif
 }
 
-void save_snapshot(Snapshot& s) {
+}  // namespace
+
+inline void Position::save_snapshot(MoveBlock& s) const {
     copy_block(s.bytes, reinterpret_cast<const unsigned char*>(&board) + MOVE_BLOCK_FROM);
 }
 
-void restore_snapshot(const Snapshot& s) {
+inline void Position::restore_snapshot(const MoveBlock& s) {
     copy_block(reinterpret_cast<unsigned char*>(&board) + MOVE_BLOCK_FROM, s.bytes);
 }
 
-inline void set_square(int sq, int c, int p) {
+inline void Position::set_square(int sq, int c, int p) {
     board.color[sq] = c;
     board.piece[sq] = p;
 }
 
-}  // namespace
-
-void flip_side() {
+void Position::flip_side() {
     board.side ^= 1;
     board.xside ^= 1;
 }
 
-int null_move_depth;
-
-UndoRecord make_null_move() {
+UndoRecord Position::make_null_move() {
     UndoRecord saved{};
     saved.castle = board.castle;
     saved.ep = board.ep;
@@ -96,7 +80,7 @@ UndoRecord make_null_move() {
     return saved;
 }
 
-void take_back_null_move(const UndoRecord& saved) {
+void Position::take_back_null_move(const UndoRecord& saved) {
     --null_move_depth;
     flip_side();
     board.ep = saved.ep;
@@ -105,7 +89,7 @@ void take_back_null_move(const UndoRecord& saved) {
     board.castle = saved.castle;
 }
 
-bool switch_side_to_move(int side) {
+bool Position::switch_side_to_move(int side) {
     if (board.side != side) {
         if (square_attacked(board.king_square[side ^ 1], side)) return false;
         board.ep = -1;
@@ -144,8 +128,10 @@ const CastleRule& castle_rule(int to) {
     }
 }
 
+}  // namespace
+
 // Checks the squares of a castling move and moves its rook.
-bool castle_rook(int to) {
+bool Position::castle_rook(int to) {
     if (square_attacked(board.king_square[board.side], board.xside)) return false;
     const CastleRule& rule = castle_rule(to);
     for (int i = 0; i < rule.empty_count; ++i)
@@ -156,9 +142,7 @@ bool castle_rook(int to) {
     return true;
 }
 
-}  // namespace
-
-int make_move(Move m, bool in_quiesce) {
+int Position::make_move(Move m, bool in_quiesce) {
     const int from = move_from(m), to = move_to(m), flags = move_flags(m);
     save_snapshot(snapshots[board.hply]);   // before the castling rook moves
     if ((flags & MF_CASTLE) && !castle_rook(to)) return 0;
@@ -191,7 +175,7 @@ int make_move(Move m, bool in_quiesce) {
     flip_side();
     // The key first: the child's table entries load during the legality test.
     if (!lean_quiesce) compute_hash();
-    if constexpr (HAS_TT || HAS_PAWN_HASH) prefetch_position_entries(in_quiesce);
+    if constexpr (HAS_TT || HAS_PAWN_HASH) prefetch_position_entries(*this, in_quiesce);
 
     if (square_attacked(board.king_square[board.xside], board.side)) {
         take_back();
@@ -203,7 +187,7 @@ int make_move(Move m, bool in_quiesce) {
     return 1;
 }
 
-void take_back() {
+void Position::take_back() {
     flip_side();
     --board.ply;
     --board.hply;

@@ -1,7 +1,12 @@
-// Memory advice for the large tables: huge pages where the system offers them.
+// Memory of the large tables: huge pages where the system offers them, and
+// tables that stay untouched (and take no memory) until used.
+#include <cstdlib>
+#include <cstring>
+#include <new>
 #include "board.h"
-#if defined(__linux__)
+#if defined(__unix__) || defined(__APPLE__)
 #include <sys/mman.h>
+#define TARN_MMAP 1
 #endif
 
 bool advise_huge_pages(void* start, std::size_t bytes) {
@@ -16,5 +21,47 @@ bool advise_huge_pages(void* start, std::size_t bytes) {
     (void)start;
     (void)bytes;
     return false;
+#endif
+}
+
+#if defined(TARN_MMAP)
+namespace {
+
+// Mappings come in whole pages of 4 KiB.
+std::size_t whole_pages(std::size_t bytes) { return (bytes + 4095) & ~std::size_t{4095}; }
+
+}  // namespace
+#endif
+
+void* allocate_table(std::size_t bytes) {
+#if defined(TARN_MMAP)
+    bytes = whole_pages(bytes);
+    // Mapped with a huge page to spare, the excess unmapped again on both
+    // sides: the mapping reads zero and takes memory page by page as the
+    // table is first written.
+    const std::size_t mapped = bytes + HUGE_PAGE_BYTES;
+    void* const p = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(p);
+    const std::uintptr_t aligned = (start + HUGE_PAGE_BYTES - 1) & ~(HUGE_PAGE_BYTES - 1);
+    if (aligned > start) munmap(p, aligned - start);
+    const std::uintptr_t end = aligned + bytes, mapped_end = start + mapped;
+    if (mapped_end > end) munmap(reinterpret_cast<void*>(end), mapped_end - end);
+    advise_huge_pages(reinterpret_cast<void*>(aligned), bytes);
+    return reinterpret_cast<void*>(aligned);
+#else
+    void* const p = ::operator new(bytes, std::align_val_t{HUGE_PAGE_BYTES});
+    std::memset(p, 0, bytes);
+    return p;
+#endif
+}
+
+void release_table(void* table, std::size_t bytes) {
+    if (!table) return;
+#if defined(TARN_MMAP)
+    munmap(table, whole_pages(bytes));
+#else
+    (void)bytes;
+    ::operator delete(table, std::align_val_t{HUGE_PAGE_BYTES});
 #endif
 }

@@ -3,8 +3,6 @@
 #include "board.h"
 #include "tables.h"
 
-int history_table[64][64];
-
 namespace {
 
 constexpr Bitboard ROW_8 = Bitboard{0xFF}, ROW_7 = ROW_8 << 8, ROW_2 = ROW_8 << 48;
@@ -19,7 +17,7 @@ constexpr std::array<int, 6> VICTIM_SCORE = [] {
 
 inline int attacker_score(int p) { return CAPTURE_ORDER - material_value[p]; }
 
-inline int capture_score(int from, int to) {
+inline int capture_score(const Board& board, int from, int to) {
     return VICTIM_SCORE[board.piece[to]] + attacker_score(board.piece[from]);
 }
 
@@ -27,12 +25,16 @@ inline int capture_score(int from, int to) {
 // in locals the compiler keeps in registers: to it, every entry written
 // to the list might otherwise have changed the board.
 struct ListWriter {
+    const Board& board;
+    const HistoryTable& history;
     MoveEntry* cursor;
     int side;
     Bitboard own, enemy, occupied;
 
-    ListWriter()
-        : cursor(move_stack + first_move[board.ply + 1]),
+    ListWriter(Position& pos, const HistoryTable& h)
+        : board(pos.board),
+          history(h),
+          cursor(pos.move_stack + pos.first_move[pos.board.ply + 1]),
           side(board.side),
           own(board.occupied[board.side]),
           enemy(board.occupied[board.xside]),
@@ -58,7 +60,7 @@ struct ListWriter {
             add_promotions(from, to, flags);
             return;
         }
-        const int score = board.color[to] != EMPTY ? capture_score(from, to) : history_table[from][to];
+        const int score = board.color[to] != EMPTY ? capture_score(board, from, to) : history[from][to];
         append(make_move_word(from, to, 0, flags), score);
     }
 };
@@ -78,24 +80,25 @@ struct ManMoves {
           from(sq),
           capture_word(make_move_word(sq, 0, 0, p == PAWN ? MF_CAPTURE | MF_PAWN : MF_CAPTURE)),
           attacker_part(attacker_score(p)),
-          history_row(history_table[sq]) {}
+          history_row(l.history[sq]) {}
 
     void capture(int to) {
-        list.append(capture_word | to << 8, VICTIM_SCORE[board.piece[to]] + attacker_part);
+        list.append(capture_word | to << 8, VICTIM_SCORE[list.board.piece[to]] + attacker_part);
     }
     void quiet(int to) { list.append(from | to << 8, history_row[to]); }
 };
 
 void add_ep(ListWriter& list) {
+    const Board& board = list.board;
     const int e = board.ep;
     const int f = file_of(e);
     constexpr int EP = MF_CAPTURE | MF_EP | MF_PAWN;
     if (list.side == WHITE) {
-        if (f != 0 && piece_at(WHITE, PAWN, e + 7)) list.add_move(e + 7, e, EP);
-        if (f != 7 && piece_at(WHITE, PAWN, e + 9)) list.add_move(e + 9, e, EP);
+        if (f != 0 && board.piece_at(WHITE, PAWN, e + 7)) list.add_move(e + 7, e, EP);
+        if (f != 7 && board.piece_at(WHITE, PAWN, e + 9)) list.add_move(e + 9, e, EP);
     } else {
-        if (f != 0 && piece_at(BLACK, PAWN, e - 9)) list.add_move(e - 9, e, EP);
-        if (f != 7 && piece_at(BLACK, PAWN, e - 7)) list.add_move(e - 7, e, EP);
+        if (f != 0 && board.piece_at(BLACK, PAWN, e - 9)) list.add_move(e - 9, e, EP);
+        if (f != 7 && board.piece_at(BLACK, PAWN, e - 7)) list.add_move(e - 7, e, EP);
     }
 }
 
@@ -127,11 +130,11 @@ inline void pawn_moves(ListWriter& list, int sq) {
         const int to = sq + forward;
         if (list.occupied & square_bit(to)) return;
         const Move word = make_move_word(sq, to, 0, MF_PAWN);
-        list.append(word, history_table[sq][to]);
+        list.append(word, list.history[sq][to]);
         const bool on_start_row = bit & (white ? ROW_2 : ROW_7);
         const int to2 = to + forward;
         if (on_start_row && !(list.occupied & square_bit(to2)))
-            list.append(make_move_word(sq, to2, 0, MF_PAWN | MF_PAWN2), history_table[sq][to2]);
+            list.append(make_move_word(sq, to2, 0, MF_PAWN | MF_PAWN2), list.history[sq][to2]);
     }
 }
 
@@ -229,13 +232,14 @@ inline void slider_moves(ListWriter& list, int sq, int p) {
 // The side's pawns that have a capture or a promotion; the others have
 // nothing to add to a list of captures.
 Bitboard pawns_with_captures(const ListWriter& list) {
-    const Bitboard pawns = board.pieces[list.side][PAWN];
+    const Bitboard pawns = list.board.pieces[list.side][PAWN];
     // A white pawn attacks the squares from which a black pawn would attack it.
     if (list.side == WHITE) return pawns & (black_pawn_targets(list.enemy) | ROW_7);
     return pawns & (white_pawn_targets(list.enemy) | ROW_2);
 }
 
 void add_castling(ListWriter& list) {
+    const Board& board = list.board;
     if (list.side == WHITE) {
         if (board.castle & WHITE_KINGSIDE) list.add_move(E1, G1, MF_CASTLE);
         if (board.castle & WHITE_QUEENSIDE) list.add_move(E1, C1, MF_CASTLE);
@@ -245,11 +249,13 @@ void add_castling(ListWriter& list) {
     }
 }
 
+}  // namespace
+
 // The side's men in square order; a man's moves in the order of its offsets.
 template <bool CAPTURES_ONLY>
-void generate() {
+inline void Position::generate(const HistoryTable& history) {
     first_move[board.ply + 1] = first_move[board.ply];
-    ListWriter list;
+    ListWriter list(*this, history);
     Bitboard movers = list.own;
     if constexpr (CAPTURES_ONLY) movers ^= board.pieces[list.side][PAWN] ^ pawns_with_captures(list);
     for (Bitboard b = movers; b; b &= b - 1) {
@@ -267,7 +273,5 @@ void generate() {
     first_move[board.ply + 1] = static_cast<int>(list.cursor - move_stack);
 }
 
-}  // namespace
-
-BIT_INSTRUCTION_CLONES void generate_moves() { generate<false>(); }
-BIT_INSTRUCTION_CLONES void generate_captures() { generate<true>(); }
+BIT_INSTRUCTION_CLONES void Position::generate_moves(const HistoryTable& history) { generate<false>(history); }
+BIT_INSTRUCTION_CLONES void Position::generate_captures(const HistoryTable& history) { generate<true>(history); }

@@ -2,15 +2,15 @@
 #include <cstdio>
 #include "board.h"
 
-bool mann_letters = false;
-
 namespace {
 
-char commoner_letter() { return KNIGHTMATE && mann_letters ? 'm' : 'n'; }
+bool mann(PieceLetters letters) { return KNIGHTMATE && letters == PieceLetters::MANN; }
+
+char commoner_letter(PieceLetters letters) { return mann(letters) ? 'm' : 'n'; }
 
 }  // namespace
 
-const char* move_to_text(Move m) {
+const char* move_to_text(Move m, PieceLetters letters) {
     static char text[16];
     const int from = move_from(m), to = move_to(m);
     const char file_from = static_cast<char>('a' + file_of(from));
@@ -20,7 +20,7 @@ const char* move_to_text(Move m) {
         std::snprintf(text, sizeof text, "%c%d%c%d", file_from, rank_from, file_to, rank_to);
     } else {
         const int p = move_promote(m);
-        const char letter = p == KNIGHT ? commoner_letter() : p == BISHOP ? 'b' : p == ROOK ? 'r' : 'q';
+        const char letter = p == KNIGHT ? commoner_letter(letters) : p == BISHOP ? 'b' : p == ROOK ? 'r' : 'q';
         std::snprintf(text, sizeof text, "%c%d%c%d%c", file_from, rank_from, file_to, rank_to,
                       letter);
     }
@@ -29,9 +29,9 @@ const char* move_to_text(Move m) {
 
 namespace {
 
-int promotion_piece(char letter, bool lower_case_pieces) {
+int promotion_piece(char letter, bool lower_case_pieces, PieceLetters letters) {
     if (lower_case_pieces && letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 32);
-    if (KNIGHTMATE && mann_letters && (letter == 'm' || letter == 'M')) return KNIGHT;
+    if (mann(letters) && (letter == 'm' || letter == 'M')) return KNIGHT;
     switch (letter) {
         case 'N': return KNIGHT;
         case 'B': return BISHOP;
@@ -42,7 +42,7 @@ int promotion_piece(char letter, bool lower_case_pieces) {
 
 }  // namespace
 
-int text_to_move(const char* text, bool lower_case_pieces) {
+int Position::text_to_move(const char* text, bool lower_case_pieces, PieceLetters letters) const {
     for (int i = 0; i < 4; ++i) {
         const char ch = text[i];
         const bool ok = (i % 2 == 0) ? (ch >= 'a' && ch <= 'h') : (ch >= '0' && ch <= '9');
@@ -50,7 +50,7 @@ int text_to_move(const char* text, bool lower_case_pieces) {
     }
     const int from = (text[0] - 'a') + 8 * ('8' - text[1]);
     const int to = (text[2] - 'a') + 8 * ('8' - text[3]);
-    const int promote = promotion_piece(text[4], lower_case_pieces);
+    const int promote = promotion_piece(text[4], lower_case_pieces, letters);
     for (int i = first_move[0]; i < first_move[1]; ++i) {
         const Move m = move_stack[i].move;
         if (move_from(m) != from || move_to(m) != to) continue;

@@ -1,7 +1,7 @@
 // Leaf counting over the legal move tree, for checking the generator.
 #include "board.h"
 
-uint64_t perft(int depth) {
+uint64_t Position::perft(int depth) {
     if (depth <= 0) return 1;
     generate_moves();
     uint64_t total = 0;

@@ -1,10 +1,11 @@
 // Incremental upkeep of the board's derived fields as men arrive, leave
-// and move. Inline in a header: make and take back run it for every move.
+// and move, and the key after a move. Inline in a header: make and take
+// back run it for every move.
 #pragma once
 #include "board.h"
 #include "tables.h"
 
-inline void add_pawn_attacks(int c, int sq) {
+inline void Position::add_pawn_attacks(int c, int sq) {
     int f = file_of(sq);
     if (c == WHITE) {
         if (f != 0) ++board.pawn_attacks[WHITE][sq - 9];
@@ -15,7 +16,7 @@ inline void add_pawn_attacks(int c, int sq) {
     }
 }
 
-inline void sub_pawn_attacks(int c, int sq) {
+inline void Position::sub_pawn_attacks(int c, int sq) {
     int f = file_of(sq);
     if (c == WHITE) {
         if (f != 0) --board.pawn_attacks[WHITE][sq - 9];
@@ -26,11 +27,9 @@ inline void sub_pawn_attacks(int c, int sq) {
     }
 }
 
-namespace upkeep_detail {
-
 // The key and derived-field changes of one piece arriving (sign +1) on or
 // leaving (sign -1) a square.
-inline void upkeep(int c, int p, int sq, int sign) {
+inline void Position::upkeep(int c, int p, int sq, int sign) {
     if (sign > 0) {
         board.occupied[c] |= square_bit(sq);
         board.pieces[c][p] |= square_bit(sq);
@@ -67,17 +66,15 @@ inline void upkeep(int c, int p, int sq, int sign) {
     }
 }
 
-}  // namespace upkeep_detail
-
-inline void put_piece(int c, int p, int sq) {
+inline void Position::put_piece(int c, int p, int sq) {
     board.color[sq] = c;
     board.piece[sq] = p;
-    upkeep_detail::upkeep(c, p, sq, +1);
+    upkeep(c, p, sq, +1);
 }
 
 // The same upkeep as remove_piece(from) with put_piece on the empty square
 // `to`, in one pass: material and counts stay as they are.
-[[gnu::always_inline]] inline void move_piece(int from, int to) {
+[[gnu::always_inline]] inline void Position::move_piece(int from, int to) {
     const int c = board.color[from], p = board.piece[from];
     const Bitboard both = square_bit(from) | square_bit(to);
     board.occupied[c] ^= both;
@@ -101,10 +98,18 @@ inline void put_piece(int c, int p, int sq) {
     }
 }
 
-inline void remove_piece(int sq) {
+inline void Position::remove_piece(int sq) {
     int c = board.color[sq];
     if (c == EMPTY) return;
-    upkeep_detail::upkeep(c, board.piece[sq], sq, -1);
+    upkeep(c, board.piece[sq], sq, -1);
     board.color[sq] = EMPTY;
     board.piece[sq] = EMPTY;
+}
+
+inline int32_t Position::key_after(Move m) const {
+    const int from = move_from(m), to = move_to(m), c = board.side, p = board.piece[from];
+    int32_t key = board.hash ^ side_key ^ piece_keys[c][p][from] ^ piece_keys[c][p][to];
+    if (board.color[to] != EMPTY) key ^= piece_keys[c ^ 1][board.piece[to]][to];
+    if (board.ep != -1) key ^= ep_keys[board.ep];
+    return key;
 }

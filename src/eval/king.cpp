@@ -88,7 +88,7 @@ constexpr ClosenessRows CLOSENESS_TO_KING = closeness_rows();
 
 // Files from the king's file - 1 to + 1 that hold no pawn of either colour
 // (a file off the board holds none).
-int open_files_around(int k) {
+int open_files_around(const Board& board, int k) {
     const Bitboard pawns = board.pieces[WHITE][PAWN] | board.pieces[BLACK][PAWN];
     int open = 0;
     for (int file = file_of(k) - 1; file <= file_of(k) + 1; ++file)
@@ -97,32 +97,26 @@ int open_files_around(int k) {
 }
 
 // Shield score of one file for a king of colour c.
-int shield_file(int c, int file) {
+int shield_file(const Board& board, int c, int file) {
     const ShieldTable& table = c == WHITE ? SHIELD_WHITE : SHIELD_BLACK;
-    return table[rear_pawn_row_on(c, file)][rear_pawn_row_on(c ^ 1, file)];
+    return table[rear_pawn_row_on(board, c, file)][rear_pawn_row_on(board, c ^ 1, file)];
 }
 
 // The shield of a king of colour c on a wing: the edge file and its
 // neighbour in full, the third file halved (truncated toward zero); less
 // while all three own pawns stand unmoved on their home squares.
-int compute_wing_shield(int c, int edge, int next, int third, Bitboard home_squares) {
-    const int score = shield_file(c, edge) + shield_file(c, next) + shield_file(c, third) / 2;
+int compute_wing_shield(const Board& board, int c, int edge, int next, int third, Bitboard home_squares) {
+    const int score = shield_file(board, c, edge) + shield_file(board, c, next) + shield_file(board, c, third) / 2;
     return (board.pieces[c][PAWN] & home_squares) == home_squares ? score - UNMOVED_WING : score;
 }
 
 // Consecutive evaluations mostly share the pawns of a wing: the last shield
 // of each colour and wing is kept with the wing's pawns it was scored for.
-struct ShieldMemo {
-    PawnSets pawns;
-    int score = 0;
-};
-ShieldMemo shield_memo[2][2];
-
-int wing_shield(int c, int edge, int next, int third, Bitboard home_squares) {
-    ShieldMemo& memo = shield_memo[c][edge != 0];
+int wing_shield(const Board& board, EvalState& state, int c, int edge, int next, int third, Bitboard home_squares) {
+    EvalState::ShieldMemo& memo = state.shield_memo[c][edge != 0];
     const Bitboard wing_files = (FILE_A << edge) | (FILE_A << next) | (FILE_A << third);
-    if (memo.pawns.changed_to_board(wing_files))
-        memo.score = compute_wing_shield(c, edge, next, third, home_squares);
+    if (memo.pawns.changed_to_board(board, wing_files))
+        memo.score = compute_wing_shield(board, c, edge, next, third, home_squares);
     return memo.score;
 }
 
@@ -132,26 +126,26 @@ constexpr Bitboard WHITE_KING_WING_HOME = square_bit(53) | square_bit(54) | squa
 constexpr Bitboard BLACK_QUEEN_WING_HOME = square_bit(8) | square_bit(9) | square_bit(10);
 constexpr Bitboard BLACK_KING_WING_HOME = square_bit(13) | square_bit(14) | square_bit(15);
 
-bool rook_on_any(int c, Bitboard squares) { return board.pieces[c][ROOK] & squares; }
+bool rook_on_any(const Board& board, int c, Bitboard squares) { return board.pieces[c][ROOK] & squares; }
 
 constexpr Bitboard squares_of(int a, int b, int c, int d) {
     return square_bit(a) | square_bit(b) | square_bit(c) | square_bit(d);
 }
 
 // A rook left in the corner by a king that stepped aside without castling.
-int shut_in_rook_white(int k) {
+int shut_in_rook_white(const Board& board, int k) {
     constexpr Bitboard KING_SIDE = squares_of(G1, H1, G2, H2);
     constexpr Bitboard QUEEN_SIDE = squares_of(B1, A1, B2, A2);
-    if ((k == F1 || k == G1) && rook_on_any(WHITE, KING_SIDE)) return SHUT_IN_ROOK;
-    if ((k == B1 || k == C1) && rook_on_any(WHITE, QUEEN_SIDE)) return SHUT_IN_ROOK;
+    if ((k == F1 || k == G1) && rook_on_any(board, WHITE, KING_SIDE)) return SHUT_IN_ROOK;
+    if ((k == B1 || k == C1) && rook_on_any(board, WHITE, QUEEN_SIDE)) return SHUT_IN_ROOK;
     return 0;
 }
 
-int shut_in_rook_black(int k) {
+int shut_in_rook_black(const Board& board, int k) {
     constexpr Bitboard KING_SIDE = squares_of(G8, H8, G7, H7);
     constexpr Bitboard QUEEN_SIDE = squares_of(B8, A8, B7, A7);
-    if ((k == F8 || k == G8) && rook_on_any(BLACK, KING_SIDE)) return SHUT_IN_ROOK;
-    if ((k == B8 || k == C8) && rook_on_any(BLACK, QUEEN_SIDE)) return SHUT_IN_ROOK;
+    if ((k == F8 || k == G8) && rook_on_any(board, BLACK, KING_SIDE)) return SHUT_IN_ROOK;
+    if ((k == B8 || k == C8) && rook_on_any(board, BLACK, QUEEN_SIDE)) return SHUT_IN_ROOK;
     return 0;
 }
 
@@ -159,30 +153,30 @@ int shut_in_rook_black(int k) {
 
 const ClosenessRow& closeness_to_king(int p, int e) { return CLOSENESS_TO_KING[p][e]; }
 
-int pawn_shield_white(int k) {
+int pawn_shield_white(const Board& board, EvalState& state, int k) {
     const int file = file_of(k);
-    if (file <= 2) return wing_shield(WHITE, 0, 1, 2, WHITE_QUEEN_WING_HOME);
-    if (file >= 5) return wing_shield(WHITE, 7, 6, 5, WHITE_KING_WING_HOME);
-    return -CENTRE_OPEN_FILE * open_files_around(k);
+    if (file <= 2) return wing_shield(board, state, WHITE, 0, 1, 2, WHITE_QUEEN_WING_HOME);
+    if (file >= 5) return wing_shield(board, state, WHITE, 7, 6, 5, WHITE_KING_WING_HOME);
+    return -CENTRE_OPEN_FILE * open_files_around(board, k);
 }
 
-int pawn_shield_black(int k) {
+int pawn_shield_black(const Board& board, EvalState& state, int k) {
     const int file = file_of(k);
-    if (file <= 2) return wing_shield(BLACK, 0, 1, 2, BLACK_QUEEN_WING_HOME);
-    if (file >= 5) return wing_shield(BLACK, 7, 6, 5, BLACK_KING_WING_HOME);
-    return -CENTRE_OPEN_FILE * open_files_around(k);
+    if (file <= 2) return wing_shield(board, state, BLACK, 0, 1, 2, BLACK_QUEEN_WING_HOME);
+    if (file >= 5) return wing_shield(board, state, BLACK, 7, 6, 5, BLACK_KING_WING_HOME);
+    return -CENTRE_OPEN_FILE * open_files_around(board, k);
 }
 
 // The sum is scaled by the enemy's attacking material; C++ division
 // truncates toward zero, which the scores rely on.
-int king_safety_white(int k) {
-    const int t = king_table[WHITE][k] - tropism[BLACK] + pawn_shield_white(k);
-    king_safety[WHITE] = t * board.piece_mat[BLACK] / SAFETY_DIVISOR - shut_in_rook_white(k);
-    return king_safety[WHITE];
+int king_safety_white(const Board& board, EvalState& state, int k) {
+    const int t = king_table[WHITE][k] - state.tropism[BLACK] + pawn_shield_white(board, state, k);
+    state.king_safety[WHITE] = t * board.piece_mat[BLACK] / SAFETY_DIVISOR - shut_in_rook_white(board, k);
+    return state.king_safety[WHITE];
 }
 
-int king_safety_black(int k) {
-    const int t = king_table[BLACK][k] - tropism[WHITE] + pawn_shield_black(k);
-    king_safety[BLACK] = t * board.piece_mat[WHITE] / SAFETY_DIVISOR - shut_in_rook_black(k);
-    return king_safety[BLACK];
+int king_safety_black(const Board& board, EvalState& state, int k) {
+    const int t = king_table[BLACK][k] - state.tropism[WHITE] + pawn_shield_black(board, state, k);
+    state.king_safety[BLACK] = t * board.piece_mat[WHITE] / SAFETY_DIVISOR - shut_in_rook_black(board, k);
+    return state.king_safety[BLACK];
 }

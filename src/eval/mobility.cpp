@@ -8,7 +8,7 @@
 namespace {
 
 // Squares that the pawns of colour c attack.
-Bitboard pawn_targets(int c) {
+Bitboard pawn_targets(const Board& board, int c) {
     return c == WHITE ? white_pawn_targets(board.pieces[WHITE][PAWN])
                       : black_pawn_targets(board.pieces[BLACK][PAWN]);
 }
@@ -17,17 +17,17 @@ constexpr int knight_mobility_table[9] = {-6, -4, 0, 2, 4, 6, 8, 10, 12};
 constexpr int bishop_mobility_table[15] = {-6, -2, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
 constexpr int rook_mobility_table[15] = {-4, -2, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6};
 
-bool occupied(int sq) { return board.color[sq] != EMPTY; }
+bool occupied(const Board& board, int sq) { return board.color[sq] != EMPTY; }
 
 // Penalty for a pawn of colour c standing in front of its own piece on `blocker`.
-int blocked_pawn(int c, int pawn_sq, int blocker) {
-    return piece_at(c, PAWN, pawn_sq) && occupied(blocker) ? 20 : 0;
+int blocked_pawn(const Board& board, int c, int pawn_sq, int blocker) {
+    return board.piece_at(c, PAWN, pawn_sq) && occupied(board, blocker) ? 20 : 0;
 }
 
 // A pawn on b3/g3 (b6/g6) is worth `with_bishop` behind it, else -5.
-int fianchetto(int c, int pawn_sq, int bishop_sq, int with_bishop) {
-    if (!piece_at(c, PAWN, pawn_sq)) return 0;
-    return piece_at(c, BISHOP, bishop_sq) ? with_bishop : -5;
+int fianchetto(const Board& board, int c, int pawn_sq, int bishop_sq, int with_bishop) {
+    if (!board.piece_at(c, PAWN, pawn_sq)) return 0;
+    return board.piece_at(c, BISHOP, bishop_sq) ? with_bishop : -5;
 }
 
 constexpr int G_FIANCHETTO = LEAN ? 10 : 15;
@@ -36,20 +36,20 @@ constexpr int C_PAWN_BLOCKER = KNIGHTMATE ? 15 : 10;
 
 }  // namespace
 
-int knight_mobility(int c, int sq) {
+int knight_mobility(const Board& board, int c, int sq) {
     return count_squares(KNIGHT_JUMP_SETS[sq] & ~board.occupied[c]);
 }
 
-int commoner_mobility(int c, int sq) {
-    return count_squares(KING_STEP_SETS[sq] & ~board.occupied[c] & ~pawn_targets(c ^ 1));
+int commoner_mobility(const Board& board, int c, int sq) {
+    return count_squares(KING_STEP_SETS[sq] & ~board.occupied[c] & ~pawn_targets(board, c ^ 1));
 }
 
 namespace {
 
 // Squares along the rays of a bishop (diagonals), rook (lines) or queen
 // (both) up to and including the first man on each ray.
-Bitboard slider_reach(int p, int sq) {
-    const Bitboard occupied = all_occupied();
+Bitboard slider_reach(const Board& board, int p, int sq) {
+    const Bitboard occupied = board.all_occupied();
     if (p == BISHOP) return bishop_attacks(sq, occupied);
     if (p == ROOK) return rook_attacks(sq, occupied);
     return bishop_attacks(sq, occupied) | rook_attacks(sq, occupied);
@@ -59,60 +59,60 @@ Bitboard slider_reach(int p, int sq) {
 
 // In knightmate an empty square that an enemy pawn guards is passed over
 // without being counted.
-int slider_mobility(int c, int p, int sq) {
-    Bitboard counted = slider_reach(p, sq) & ~board.occupied[c];
-    if constexpr (KNIGHTMATE) counted &= ~(pawn_targets(c ^ 1) & ~all_occupied());
+int slider_mobility(const Board& board, int c, int p, int sq) {
+    Bitboard counted = slider_reach(board, p, sq) & ~board.occupied[c];
+    if constexpr (KNIGHTMATE) counted &= ~(pawn_targets(board, c ^ 1) & ~board.all_occupied());
     return count_squares(counted);
 }
 
-void evaluate_mobility() {
+void evaluate_mobility(const Board& board, EvalState& state) {
     for (int c = 0; c < 2; ++c) {
         for (Bitboard b = board.pieces[c][KNIGHT]; b; b &= b - 1) {
             const int sq = lowest_square(b);
-            mobility[c] += knight_mobility_table[KNIGHTMATE ? commoner_mobility(c, sq)
-                                                            : knight_mobility(c, sq)];
+            state.mobility[c] += knight_mobility_table[KNIGHTMATE ? commoner_mobility(board, c, sq)
+                                                            : knight_mobility(board, c, sq)];
         }
         for (Bitboard b = board.pieces[c][BISHOP]; b; b &= b - 1)
-            mobility[c] += bishop_mobility_table[slider_mobility(c, BISHOP, lowest_square(b))];
+            state.mobility[c] += bishop_mobility_table[slider_mobility(board, c, BISHOP, lowest_square(b))];
         for (Bitboard b = board.pieces[c][ROOK]; b; b &= b - 1)
-            mobility[c] += rook_mobility_table[slider_mobility(c, ROOK, lowest_square(b))];
+            state.mobility[c] += rook_mobility_table[slider_mobility(board, c, ROOK, lowest_square(b))];
     }
 }
 
-int trapped_knight_penalty(int c, int sq) {
+int trapped_knight_penalty(const Board& board, int c, int sq) {
     if (c == WHITE) {
         switch (sq) {
-            case A8: return piece_at(BLACK, PAWN, A7) || piece_at(BLACK, PAWN, C7) ? 100 : 0;
-            case H8: return piece_at(BLACK, PAWN, H7) || piece_at(BLACK, PAWN, F7) ? 100 : 0;
-            case A7: return piece_at(BLACK, PAWN, A6) && piece_at(BLACK, PAWN, B7) ? 50 : 0;
-            case H7: return piece_at(BLACK, PAWN, H6) && piece_at(BLACK, PAWN, G7) ? 50 : 0;
+            case A8: return board.piece_at(BLACK, PAWN, A7) || board.piece_at(BLACK, PAWN, C7) ? 100 : 0;
+            case H8: return board.piece_at(BLACK, PAWN, H7) || board.piece_at(BLACK, PAWN, F7) ? 100 : 0;
+            case A7: return board.piece_at(BLACK, PAWN, A6) && board.piece_at(BLACK, PAWN, B7) ? 50 : 0;
+            case H7: return board.piece_at(BLACK, PAWN, H6) && board.piece_at(BLACK, PAWN, G7) ? 50 : 0;
             default: return 0;
         }
     }
     switch (sq) {
-        case A1: return piece_at(WHITE, PAWN, A2) || piece_at(WHITE, PAWN, C2) ? 100 : 0;
-        case H1: return piece_at(WHITE, PAWN, H2) || piece_at(WHITE, PAWN, F2) ? 100 : 0;
-        case A2: return piece_at(WHITE, PAWN, A3) && piece_at(WHITE, PAWN, B2) ? 50 : 0;
-        case H2: return piece_at(WHITE, PAWN, H3) && piece_at(WHITE, PAWN, G2) ? 50 : 0;
+        case A1: return board.piece_at(WHITE, PAWN, A2) || board.piece_at(WHITE, PAWN, C2) ? 100 : 0;
+        case H1: return board.piece_at(WHITE, PAWN, H2) || board.piece_at(WHITE, PAWN, F2) ? 100 : 0;
+        case A2: return board.piece_at(WHITE, PAWN, A3) && board.piece_at(WHITE, PAWN, B2) ? 50 : 0;
+        case H2: return board.piece_at(WHITE, PAWN, H3) && board.piece_at(WHITE, PAWN, G2) ? 50 : 0;
         default: return 0;
     }
 }
 
-int trapped_bishop_penalty(int c, int sq) {
+int trapped_bishop_penalty(const Board& board, int c, int sq) {
     if (c == WHITE) {
         switch (sq) {
-            case A7: return piece_at(BLACK, PAWN, B6) ? 150 : 0;
-            case H7: return piece_at(BLACK, PAWN, G6) ? 150 : 0;
-            case A6: return piece_at(BLACK, PAWN, B5) ? 50 : 0;
-            case H6: return piece_at(BLACK, PAWN, G5) ? 50 : 0;
+            case A7: return board.piece_at(BLACK, PAWN, B6) ? 150 : 0;
+            case H7: return board.piece_at(BLACK, PAWN, G6) ? 150 : 0;
+            case A6: return board.piece_at(BLACK, PAWN, B5) ? 50 : 0;
+            case H6: return board.piece_at(BLACK, PAWN, G5) ? 50 : 0;
             default: return 0;
         }
     }
     switch (sq) {
-        case A2: return piece_at(WHITE, PAWN, B3) ? 150 : 0;
-        case H2: return piece_at(WHITE, PAWN, G3) ? 150 : 0;
-        case A3: return piece_at(WHITE, PAWN, B4) ? 50 : 0;
-        case H3: return piece_at(WHITE, PAWN, G4) ? 50 : 0;
+        case A2: return board.piece_at(WHITE, PAWN, B3) ? 150 : 0;
+        case H2: return board.piece_at(WHITE, PAWN, G3) ? 150 : 0;
+        case A3: return board.piece_at(WHITE, PAWN, B4) ? 50 : 0;
+        case H3: return board.piece_at(WHITE, PAWN, G4) ? 50 : 0;
         default: return 0;
     }
 }
@@ -139,37 +139,37 @@ constexpr std::array<std::array<int8_t, 8>, 8> ROOK_FILE_BONUS = [] {
 }  // namespace
 
 // Rook on a file without own pawns, on the wing (or centre) of the enemy king.
-int rook_file_bonus(int c, int sq) {
+int rook_file_bonus(const Board& board, int c, int sq) {
     const int file = file_of(sq);
     if (board.pieces[c][PAWN] & (FILE_A << file)) return 0;
     return ROOK_FILE_BONUS[file][file_of(board.king_square[c ^ 1])];
 }
 
-int open_file_bonus(int c, int sq) {
+int open_file_bonus(const Board& board, int c, int sq) {
     const Bitboard file = FILE_A << file_of(sq);
     if (board.pieces[c][PAWN] & file) return 0;
     return board.pieces[c ^ 1][PAWN] & file ? 10 : 15;
 }
 
-void early_patterns() {
-    side_score[WHITE] -= blocked_pawn(WHITE, D2, D3) + blocked_pawn(WHITE, E2, E3);
-    side_score[BLACK] -= blocked_pawn(BLACK, D7, D6) + blocked_pawn(BLACK, E7, E6);
-    side_score[WHITE] += fianchetto(WHITE, G3, G2, G_FIANCHETTO);
-    side_score[BLACK] += fianchetto(BLACK, G6, G7, G_FIANCHETTO);
-    side_score[WHITE] += fianchetto(WHITE, B3, B2, B_FIANCHETTO);
-    side_score[BLACK] += fianchetto(BLACK, B6, B7, B_FIANCHETTO);
+void early_patterns(const Board& board, EvalState& state) {
+    state.side_score[WHITE] -= blocked_pawn(board, WHITE, D2, D3) + blocked_pawn(board, WHITE, E2, E3);
+    state.side_score[BLACK] -= blocked_pawn(board, BLACK, D7, D6) + blocked_pawn(board, BLACK, E7, E6);
+    state.side_score[WHITE] += fianchetto(board, WHITE, G3, G2, G_FIANCHETTO);
+    state.side_score[BLACK] += fianchetto(board, BLACK, G6, G7, G_FIANCHETTO);
+    state.side_score[WHITE] += fianchetto(board, WHITE, B3, B2, B_FIANCHETTO);
+    state.side_score[BLACK] += fianchetto(board, BLACK, B6, B7, B_FIANCHETTO);
 }
 
-void late_patterns() {
-    if (piece_at(WHITE, KNIGHT, C3) && piece_at(WHITE, PAWN, C2) && piece_at(WHITE, PAWN, D4) &&
-        !piece_at(WHITE, PAWN, E4))
-        side_score[WHITE] -= C_PAWN_BLOCKER;
-    if (piece_at(BLACK, KNIGHT, C6) && piece_at(BLACK, PAWN, C7) && piece_at(BLACK, PAWN, D5) &&
-        !piece_at(BLACK, PAWN, E5))
-        side_score[BLACK] -= C_PAWN_BLOCKER;
+void late_patterns(const Board& board, EvalState& state) {
+    if (board.piece_at(WHITE, KNIGHT, C3) && board.piece_at(WHITE, PAWN, C2) && board.piece_at(WHITE, PAWN, D4) &&
+        !board.piece_at(WHITE, PAWN, E4))
+        state.side_score[WHITE] -= C_PAWN_BLOCKER;
+    if (board.piece_at(BLACK, KNIGHT, C6) && board.piece_at(BLACK, PAWN, C7) && board.piece_at(BLACK, PAWN, D5) &&
+        !board.piece_at(BLACK, PAWN, E5))
+        state.side_score[BLACK] -= C_PAWN_BLOCKER;
     const int wk = board.king_square[WHITE], bk = board.king_square[BLACK];
-    if ((wk == G1 && piece_at(WHITE, BISHOP, F1)) || (wk == B1 && piece_at(WHITE, BISHOP, C1)))
-        side_score[WHITE] += 25;
-    if ((bk == G8 && piece_at(BLACK, BISHOP, F8)) || (bk == B8 && piece_at(BLACK, BISHOP, C8)))
-        side_score[BLACK] += 25;
+    if ((wk == G1 && board.piece_at(WHITE, BISHOP, F1)) || (wk == B1 && board.piece_at(WHITE, BISHOP, C1)))
+        state.side_score[WHITE] += 25;
+    if ((bk == G8 && board.piece_at(BLACK, BISHOP, F8)) || (bk == B8 && board.piece_at(BLACK, BISHOP, C8)))
+        state.side_score[BLACK] += 25;
 }

@@ -2,15 +2,10 @@
 // pawn patterns, the pawn hash table and the pawn-attack display.
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include "eval_terms.h"
 
-alignas(HUGE_PAGE_BYTES) PawnHashEntry pawn_hash_table[HAS_PAWN_HASH ? PAWN_HASH_SIZE : 1];
-
 namespace {
-
-// Zero until first touched: the advice comes before any write.
-[[maybe_unused]] const bool pawn_table_on_huge_pages =
-    advise_huge_pages(pawn_hash_table, sizeof pawn_hash_table);
 
 // Penalty by file on ranks 2 to 7, 0 on ranks 1 and 8; the same for both colours.
 constexpr std::array<int, 64> by_file_inner_ranks(const std::array<int, 8>& by_file) {
@@ -65,7 +60,7 @@ int sum_over(Bitboard set, Cost cost) {
 // isolated with no own pawn on the neighbouring files, else backward with
 // none there level with it or behind; passed with no enemy pawn ahead of it
 // on its own or the neighbouring files.
-int pawn_terms(int c) {
+int pawn_terms(const Board& board, int c) {
     const Bitboard own = board.pieces[c][PAWN], enemy = board.pieces[c ^ 1][PAWN];
     const Bitboard doubled = own & onward(c, one_row_on(c, own));
     const Bitboard own_files = fill_to_row0(fill_to_row7(own));
@@ -78,8 +73,8 @@ int pawn_terms(int c) {
            sum_over(passed, [c](int sq) { return 20 * rows_advanced(c, row_of(sq)); });
 }
 
-void score_pawns() {
-    for (int c = 0; c < 2; ++c) pawn_structure[c] += pawn_terms(c);
+void score_pawns(const Board& board, EvalState& state) {
+    for (int c = 0; c < 2; ++c) state.pawn_structure[c] += pawn_terms(board, c);
 }
 
 }  // namespace
@@ -91,54 +86,62 @@ int pawn_hash_slot(int32_t key) {
     return static_cast<int>(key_magnitude(key) & (PAWN_HASH_SIZE - 1));
 }
 
-int eval_tables_mib() { return HAS_PAWN_HASH ? static_cast<int>(sizeof pawn_hash_table >> 20) : 0; }
+PawnTable::PawnTable()
+    : entries_(static_cast<PawnHashEntry*>(allocate_table(SIZE * sizeof(PawnHashEntry)))) {}
 
-int centre_pawn_bonus(int c) {
+PawnTable::~PawnTable() { release_table(entries_, SIZE * sizeof(PawnHashEntry)); }
+
+void PawnTable::clear() { std::memset(entries_, 0, SIZE * sizeof(PawnHashEntry)); }
+
+int eval_tables_mib() {
+    return HAS_PAWN_HASH ? static_cast<int>((PawnTable::SIZE * sizeof(PawnHashEntry)) >> 20) : 0;
+}
+
+int centre_pawn_bonus(const Board& board, int c) {
     const bool white = c == WHITE;
-    if (!piece_at(c, PAWN, white ? D4 : D5)) return 0;
+    if (!board.piece_at(c, PAWN, white ? D4 : D5)) return 0;
     int bonus = 0;
-    if (piece_at(c, PAWN, white ? E4 : E5)) bonus += 15;
-    if (piece_at(c, PAWN, white ? C4 : C5)) bonus += C_PAWN_BONUS;
-    if (piece_at(c, PAWN, white ? E3 : E6) || piece_at(c, PAWN, white ? C3 : C6)) bonus += 5;
+    if (board.piece_at(c, PAWN, white ? E4 : E5)) bonus += 15;
+    if (board.piece_at(c, PAWN, white ? C4 : C5)) bonus += C_PAWN_BONUS;
+    if (board.piece_at(c, PAWN, white ? E3 : E6) || board.piece_at(c, PAWN, white ? C3 : C6)) bonus += 5;
     return bonus;
 }
 
-int unmoved_centre_penalty(int c) {
+int unmoved_centre_penalty(const Board& board, int c) {
     const bool white = c == WHITE;
-    return piece_at(c, PAWN, white ? D2 : D7) && piece_at(c, PAWN, white ? E2 : E7) ? -20 : 0;
+    return board.piece_at(c, PAWN, white ? D2 : D7) && board.piece_at(c, PAWN, white ? E2 : E7) ? -20 : 0;
 }
 
-void evaluate_pawns() {
+void evaluate_pawns(const Board& board, EvalState& state) {
     if constexpr (LEAN) {
         // No table: the per-pawn terms only, kept for the last pawn sets;
         // evaluate adds the centre terms.
-        static PawnSets scored_for;
-        static int last_structure[2];
-        if (scored_for.changed_to_board()) {
-            score_pawns();
-            last_structure[WHITE] = pawn_structure[WHITE];
-            last_structure[BLACK] = pawn_structure[BLACK];
+        if (state.lean_pawns.changed_to_board(board)) {
+            score_pawns(board, state);
+            state.lean_structure[WHITE] = state.pawn_structure[WHITE];
+            state.lean_structure[BLACK] = state.pawn_structure[BLACK];
         }
-        pawn_structure[WHITE] = last_structure[WHITE];
-        pawn_structure[BLACK] = last_structure[BLACK];
+        state.pawn_structure[WHITE] = state.lean_structure[WHITE];
+        state.pawn_structure[BLACK] = state.lean_structure[BLACK];
         return;
     }
     const int32_t key = board.pawn_key;
-    PawnHashEntry& entry = pawn_hash_table[pawn_hash_slot(key)];
+    PawnHashEntry& entry = state.pawns->entry(key);
     if (entry.key == key) {
-        pawn_structure[WHITE] = entry.white;
-        pawn_structure[BLACK] = entry.black;
+        state.pawn_structure[WHITE] = entry.white;
+        state.pawn_structure[BLACK] = entry.black;
         return;
     }
-    score_pawns();
+    score_pawns(board, state);
     for (int c = 0; c < 2; ++c)
-        pawn_structure[c] += centre_pawn_bonus(c) + unmoved_centre_penalty(c);
+        state.pawn_structure[c] += centre_pawn_bonus(board, c) + unmoved_centre_penalty(board, c);
     entry.key = key;
-    entry.white = static_cast<int16_t>(pawn_structure[WHITE]);
-    entry.black = static_cast<int16_t>(pawn_structure[BLACK]);
+    entry.white = static_cast<int16_t>(state.pawn_structure[WHITE]);
+    entry.black = static_cast<int16_t>(state.pawn_structure[BLACK]);
 }
 
-void show_pawn_attacks() {
+void show_pawn_attacks(const Position& position) {
+    const Board& board = position.board;
     std::printf("\n8 ");
     for (int sq = 0; sq < 64; ++sq) {
         std::printf(" ");

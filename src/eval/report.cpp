@@ -6,7 +6,7 @@ namespace {
 
 const char* const RULE = "------------------------------------------";
 
-void print_raw_data() {
+void print_raw_data(const Board& board) {
     std::printf(LEAN ? "FACTORS READ FROM BOARD CLASS" : "RAW DATA");
     std::printf("\n");
     std::printf("white king location: ");
@@ -31,7 +31,7 @@ void print_raw_data() {
     std::printf("\n\n");
 }
 
-void print_material() {
+void print_material(const Board& board) {
     std::printf("Piece material: white %5d  black: %5d\n", board.piece_mat[WHITE],
                 board.piece_mat[BLACK]);
     std::printf("Pawn material : white %5d  black: %5d\n", board.pawn_mat[WHITE],
@@ -48,27 +48,28 @@ void print_term(const char* heading, const char* white_label, const int (&term)[
                 term[WHITE] - term[BLACK]);
 }
 
-void print_king_safety() {
+void print_king_safety(const Board& board, EvalState& state) {
     std::printf("KING SAFETY\n");
-    std::printf("Tropism to enemy: white %5d  black: %5d\n", tropism[WHITE], tropism[BLACK]);
+    std::printf("Tropism to enemy: white %5d  black: %5d\n", state.tropism[WHITE], state.tropism[BLACK]);
     std::printf("Pawn shield     : white %5d  black: %4d\n",
-                pawn_shield_white(board.king_square[WHITE]),
-                pawn_shield_black(board.king_square[BLACK]));
-    std::printf("Full result     : white %5d  black: %5d  total: %4d\n", king_safety[WHITE],
-                king_safety[BLACK], king_safety[WHITE] - king_safety[BLACK]);
+                pawn_shield_white(board, state, board.king_square[WHITE]),
+                pawn_shield_black(board, state, board.king_square[BLACK]));
+    std::printf("Full result     : white %5d  black: %5d  total: %4d\n", state.king_safety[WHITE],
+                state.king_safety[BLACK], state.king_safety[WHITE] - state.king_safety[BLACK]);
 }
 
 }  // namespace
 
-void show_eval() {
-    const int score = evaluate(-10000, 10000);
+void show_eval(const Position& position, EvalState& state) {
+    const Board& board = position.board;
+    const int score = evaluate(position, state, -10000, 10000);
     std::printf("%s\n", RULE);
     std::printf("Total score: %d\n\n", score);
-    print_raw_data();
-    print_material();
-    print_term("PAWN STRUCTURE\n", "white ", pawn_structure, "  total: ");
-    print_term("MOBILITY\n", "white: ", mobility, "  total ");
-    if constexpr (!LEAN) print_term("MATERIAL ADJUSTEMENT\n", "white: ", material_adjust, "  total ");
-    if (board.piece_mat[WHITE] > 1200 && board.piece_mat[BLACK] > 1200) print_king_safety();
+    print_raw_data(board);
+    print_material(board);
+    print_term("PAWN STRUCTURE\n", "white ", state.pawn_structure, "  total: ");
+    print_term("MOBILITY\n", "white: ", state.mobility, "  total ");
+    if constexpr (!LEAN) print_term("MATERIAL ADJUSTEMENT\n", "white: ", state.material_adjust, "  total ");
+    if (board.piece_mat[WHITE] > 1200 && board.piece_mat[BLACK] > 1200) print_king_safety(board, state);
     std::printf("%s", RULE);
 }

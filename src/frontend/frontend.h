@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 #include "../search/search.h"
+#include "engine_shim.h"
 #include "input.h"
 #include "session.h"
 

@@ -14,10 +14,10 @@ constexpr int EXT_FUTILITY_MARGIN = 600;   // depth 2
 // Returns 1 when the node is done, with its result in result.
 int try_null_move(int beta, int depth, int& result) {
     ++null_tries;
-    const UndoRecord saved = make_null_move();
+    const UndoRecord saved = pos.make_null_move();
     const int reduced = depth <= 6 ? depth - 3 : depth - 4;
     const int score = -search(-beta, -beta + 1, reduced, false, false);
-    take_back_null_move(saved);
+    pos.take_back_null_move(saved);
     if (stop_search) {
         result = 0;
         return 1;
@@ -33,7 +33,7 @@ int try_null_move(int beta, int depth, int& result) {
 // Killer update: the node's best move, when it captures nothing on its
 // to-square, becomes the first killer of its depth.
 void remember_killer(Move best, int depth) {
-    if (board.color[move_to(best)] != EMPTY) return;
+    if (pos.board.color[move_to(best)] != EMPTY) return;
     Killers& k = killers[depth];
     const int from = move_from(best), to = move_to(best);
     if (!(k.from1 == from && k.to1 == to)) {
@@ -63,70 +63,70 @@ int search_move(int alpha, int beta, int depth, bool pv_node, bool found) {
 int search(int alpha, int beta, int depth, bool null_ok, bool pv_node) {
     if (depth == 0) return quiesce(alpha, beta);
     enter_node();
-    if (board.ply >= MAX_PLY - 1) return evaluate(alpha, beta);   // no room for another ply
-    if (repetition_count() > 0) return 0;
+    if (pos.board.ply >= MAX_PLY - 1) return evaluate(pos, search_eval, alpha, beta);   // no room for another ply
+    if (pos.repetition_count() > 0) return 0;
 
     const int entry_alpha = alpha;
     int slot = 0;
     if constexpr (HAS_TT) {
-        slot = tt_index(board.hash);
+        slot = tt.index(pos.board.hash);
         int stored = 0;
         if (!pv_node && !mate_search && tt_probe(slot, depth, alpha, beta, stored)) return stored;
     }
 
-    const bool check = in_check(board.side);
+    const bool check = pos.in_check(pos.board.side);
     bool futility = false;
     int futility_base = 0;
     if (check) {
         ++depth;
     } else {
         int result = 0;
-        if (null_ok && !mate_search && board.piece_mat[board.side] > NULL_MOVE_MATERIAL && depth >= 3 &&
-            evaluate(alpha, beta) > beta && try_null_move(beta, depth, result))
+        if (null_ok && !mate_search && pos.board.piece_mat[pos.board.side] > NULL_MOVE_MATERIAL && depth >= 3 &&
+            evaluate(pos, search_eval, alpha, beta) > beta && try_null_move(beta, depth, result))
             return result;
         if constexpr (HAS_FUTILITY) {
             if ((depth == 1 || depth == 2) && alpha > -MATE_BOUND && beta < MATE_BOUND) {
                 futility = true;
-                futility_base = evaluate(alpha, beta) +
+                futility_base = evaluate(pos, search_eval, alpha, beta) +
                                 (depth == 1 ? FUTILITY_MARGIN : EXT_FUTILITY_MARGIN);
             }
         }
     }
 
-    generate_moves();
+    pos.generate_moves(history_table);
     order_killers(depth);
     if constexpr (HAS_TT) order_hash_move(slot);
     if (follow_pv) order_pv_move();
 
     bool legal = false, found = false;
     Move best = NO_MOVE;
-    const int first = first_move[board.ply], end = first_move[board.ply + 1];
+    const int first = pos.first_move[pos.board.ply], end = pos.first_move[pos.board.ply + 1];
     // Past the first move the node is likely to search them all: the next
     // move is picked while this one is searched, and the table slot of its
     // position fetched, so that the memory does not keep the child waiting.
     // The picks depend on the list alone, so picking early changes nothing.
     const bool fetch_ahead = HAS_TT && depth >= 2;   // the children probe the table
     for (int i = first; i < end; ++i) {
-        if (!fetch_ahead || i < first + 2) pick_next(i);
-        const Move m = move_stack[i].move;
+        if (!fetch_ahead || i < first + 2) pick_next(pos, i);
+        const Move m = pos.move_stack[i].move;
         if (fetch_ahead && i > first && i + 1 < end) {
-            pick_next(i + 1);
-            tt_prefetch(tt_index(key_after(move_stack[i + 1].move)));
+            pick_next(pos, i + 1);
+            tt.prefetch(tt.index(pos.key_after(pos.move_stack[i + 1].move)));
         }
         const bool futile = futility && futility_base + capture_gain(m) < alpha;
         // A futile move that cannot give check is passed over unsearched
         // whether it is legal or not; once a legal move and a best move are
         // known, making it would change nothing.
-        if (futile && legal && !may_give_check(m)) continue;
-        if (!make_move(m, depth == 1)) continue;   // depth 1: the reply is a quiescence node
+        if (futile && legal && !pos.may_give_check(m)) continue;
+        if (!pos.make_move(m, depth == 1)) continue;   // depth 1: the reply is a quiescence node
         legal = true;
         if (best == NO_MOVE) best = m;
         int score;
-        if (futile && !in_check(board.side))
+        if (futile && !pos.in_check(pos.board.side))
             score = alpha;   // cannot reach alpha: not searched
         else
             score = search_move(alpha, beta, depth, pv_node, found);
-        take_back();
+        pos.take_back();
         if (stop_search) return 0;
         if (score <= alpha) continue;
         found = true;
@@ -147,8 +147,8 @@ int search(int alpha, int beta, int depth, bool null_ok, bool pv_node) {
     if constexpr (!LEAN) {
         if (best != NO_MOVE) remember_killer(best, depth);
     }
-    if (!legal) return check ? board.ply - INF_SCORE : 0;
-    if (board.fifty > 99) return 0;
+    if (!legal) return check ? pos.board.ply - INF_SCORE : 0;
+    if (pos.board.fifty > 99) return 0;
     if constexpr (HAS_TT) {
         if (stop_search) return alpha;
         tt_store(slot, depth, alpha, beta, entry_alpha, best);

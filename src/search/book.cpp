@@ -11,7 +11,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
-#include "search.h"
+#include "book.h"
 
 bool use_book = true;
 
@@ -86,18 +86,19 @@ void rewrite_beginning(char* game, const Transposition& t) {
 }
 
 // Each rule sees the result of the ones before it.
-void normalise_transpositions(char* game) {
+void normalise_transpositions(const Position& pos, char* game) {
     for (const Transposition& t : transpositions)
-        if (board.hply >= t.plies && game_begins_with(game, t)) rewrite_beginning(game, t);
+        if (pos.board.hply >= t.plies && game_begins_with(game, t)) rewrite_beginning(game, t);
 }
 
 // The moves of the game so far, each followed by a blank; returns the length.
-int write_game_text(char* game) {
+int write_game_text(const Position& pos, char* game) {
     int length = 0;
     game[0] = '\0';
-    for (int i = 0; i < board.hply && i < BOOK_HORIZON; ++i) {
+    for (int i = 0; i < pos.board.hply && i < BOOK_HORIZON; ++i) {
         const int room = GAME_TEXT_SIZE - length;
-        const int n = std::snprintf(game + length, room, "%s ", move_to_text(game_history[i].move));
+        const Move m = pos.game_history[i].move;
+        const int n = std::snprintf(game + length, room, "%s ", move_to_text(m, PieceLetters::STANDARD));
         length += n < room ? n : room - 1;
     }
     return length;
@@ -117,9 +118,9 @@ bool read_line_start(char* line) {
 }
 
 // A book move that leaves the own king attacked is no move of this position.
-bool is_legal(Move m) {
-    if (!make_move(m)) return false;
-    take_back();
+bool is_legal(Position& pos, Move m) {
+    if (!pos.make_move(m)) return false;
+    pos.take_back();
     return true;
 }
 
@@ -136,16 +137,16 @@ void add_vote(Candidates& c, Move m) {
     ++c.count;
 }
 
-void collect_candidates(const char* game, int game_length, Candidates& c) {
+void collect_candidates(Position& pos, const char* game, int game_length, Candidates& c) {
     c.count = 0;
     c.total = 0;
     char line[LINE_BUFFER_SIZE];
     std::rewind(book_file);
     while (read_line_start(line)) {
         if (std::strncmp(line, game, game_length) != 0) continue;
-        const int index = text_to_move(line + game_length);
-        if (index < 0 || !is_legal(move_stack[index].move)) continue;
-        add_vote(c, move_stack[index].move);
+        const int index = pos.text_to_move(line + game_length);
+        if (index < 0 || !is_legal(pos, pos.move_stack[index].move)) continue;
+        add_vote(c, pos.move_stack[index].move);
     }
 }
 
@@ -193,14 +194,14 @@ std::FILE* find_book() {
 
 // The candidates of the text book for the current position; none once the
 // game is longer than the book is consulted.
-const Candidates& text_candidates() {
-    static Candidates candidates;
+Candidates text_candidates(Position& pos) {
+    Candidates candidates;
     candidates.count = candidates.total = 0;
-    if (!book_file || board.hply > BOOK_HORIZON) return candidates;
+    if (!book_file || pos.board.hply > BOOK_HORIZON) return candidates;
     char game[GAME_TEXT_SIZE];
-    const int game_length = write_game_text(game);
-    if constexpr (HAS_BOOK_TRANSPOSITIONS) normalise_transpositions(game);
-    collect_candidates(game, game_length, candidates);
+    const int game_length = write_game_text(pos, game);
+    if constexpr (HAS_BOOK_TRANSPOSITIONS) normalise_transpositions(pos, game);
+    collect_candidates(pos, game, game_length, candidates);
     return candidates;
 }
 
@@ -285,18 +286,18 @@ std::string choose_book(const std::string& path) {
 
 std::string book_name() { return open_name; }
 
-std::vector<BookChoice> book_choices() {
-    if (polyglot_is_open()) return polyglot_choices();
-    const Candidates& c = text_candidates();
+std::vector<BookChoice> book_choices(Position& pos) {
+    if (polyglot_is_open()) return polyglot_choices(pos);
+    const Candidates c = text_candidates(pos);
     std::vector<BookChoice> choices;
     for (int i = 0; i < c.count; ++i) choices.push_back({c.move[i], c.votes[i]});
     return choices;
 }
 
-Move book_move() {
+Move book_move(Position& pos) {
     if (!use_book) return NO_MOVE;
-    if (polyglot_is_open()) return weighted_choice(polyglot_choices());
-    const Candidates& candidates = text_candidates();
+    if (polyglot_is_open()) return weighted_choice(polyglot_choices(pos));
+    const Candidates candidates = text_candidates(pos);
     if (candidates.total == 0) return NO_MOVE;
     return weighted_choice(candidates);
 }

@@ -15,9 +15,9 @@ extern bool use_book;
 // book ("book.txt" until another is chosen); close_book closes it.
 void open_book();
 void close_book();
-// The book's move for the current position, or NO_MOVE. The ply-0 list must
-// hold the position's moves.
-Move book_move();
+// The book's move for the position, or NO_MOVE. Its ply-0 list must hold
+// its moves.
+Move book_move(Position& position);
 
 // Chooses the book: a name ending in ".bin" is a Polyglot book, any other a
 // text book, and the empty name the default "book.txt". Returns the empty
@@ -33,13 +33,13 @@ struct BookChoice {
     Move move;
     int weight;
 };
-// The legal moves the book offers in the current position, in the order of
-// the book. The ply-0 list must hold the position's moves.
-std::vector<BookChoice> book_choices();
+// The legal moves the book offers in the position, in the order of the
+// book. Its ply-0 list must hold its moves.
+std::vector<BookChoice> book_choices(Position& position);
 
-// The Polyglot format: the key of the current position, and a move of it as
-// a book entry writes it (castling as the king taking its own rook).
-uint64_t polyglot_key();
+// The Polyglot format: the key of a position, and a move of it as a book
+// entry writes it (castling as the king taking its own rook).
+uint64_t polyglot_key(const Board& board);
 uint16_t polyglot_move_code(Move m);
 // For the book files: open_regular_file opens a file that is not a
 // directory, device or pipe, else leaves problem saying why not (missing,
@@ -48,4 +48,4 @@ std::FILE* open_regular_file(const std::string& path, const char* mode, std::str
 std::string open_polyglot(const std::string& path);
 void close_polyglot();
 bool polyglot_is_open();
-std::vector<BookChoice> polyglot_choices();
+std::vector<BookChoice> polyglot_choices(Position& position);

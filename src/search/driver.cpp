@@ -139,7 +139,8 @@ SearchResult result_of(const std::vector<SearchLine>& lines) {
 
 }  // namespace
 
-SearchResult run_search(const SearchLimits& limits) {
+SearchResult run_search(const Position& position, const SearchLimits& limits) {
+    pos.copy_game(position);
     output = limits.output;
     allowed_root_moves = limits.root_moves;
     taken_root_moves.clear();
@@ -147,7 +148,7 @@ SearchResult run_search(const SearchLimits& limits) {
     completed_depth = 0;
     root_line = SearchLine();
     start_clock(limits);
-    board.ply = 0;
+    pos.board.ply = 0;
     clear_stats();
     clear_tables();
     report(SearchEvent::STARTED, 0, root_line, 0);
@@ -175,19 +176,19 @@ SearchResult run_search(const SearchLimits& limits) {
 int search_root(int alpha, int beta, int depth, SearchOutput out) {
     enter_node();
     const int iteration = depth;   // reported; depth may grow by a check extension
-    const bool check = in_check(board.side);
+    const bool check = pos.in_check(pos.board.side);
     if (check) ++depth;
-    generate_moves();
+    pos.generate_moves(history_table);
     if (follow_pv) order_pv_move();
 
     bool found = false, legal = false;
-    for (int i = first_move[board.ply]; i < first_move[board.ply + 1]; ++i) {
+    for (int i = pos.first_move[pos.board.ply]; i < pos.first_move[pos.board.ply + 1]; ++i) {
         pick_move(i);
-        const Move m = move_stack[i].move;
-        if (!root_move_wanted(m) || !make_move(m)) continue;
+        const Move m = pos.move_stack[i].move;
+        if (!root_move_wanted(m) || !pos.make_move(m)) continue;
         legal = true;
         const int score = search_root_move(alpha, beta, depth, found);
-        take_back();
+        pos.take_back();
         if (stop_search) return 0;
         if (score <= alpha) continue;
         found = true;
@@ -201,7 +202,7 @@ int search_root(int alpha, int beta, int depth, SearchOutput out) {
         if (iteration > 5 && out != SearchOutput::SILENT)
             report(SearchEvent::IMPROVED, iteration, root_line, 0);
     }
-    if (!legal) return check ? board.ply - INF_SCORE : 0;
-    if (board.fifty > 99) return 0;
+    if (!legal) return check ? pos.board.ply - INF_SCORE : 0;
+    if (pos.board.fifty > 99) return 0;
     return alpha;
 }

@@ -24,7 +24,7 @@ constexpr std::array<int, EMPTY + 1> VALUE_BY_CODE = [] {
     return v;
 }();
 
-inline int value_on(int sq) { return VALUE_BY_CODE[board.piece[sq]]; }
+inline int value_on(int sq) { return VALUE_BY_CODE[pos.board.piece[sq]]; }
 
 inline bool same_squares(Move m, int from, int to) {
     return move_from(m) == from && move_to(m) == to;
@@ -38,23 +38,23 @@ int capture_gain(Move m) {
 }
 
 bool bad_capture(Move m) {
-    const int defender = board.xside;
-    if (board.piece_mat[defender] < 1200) return false;
+    const int defender = pos.board.xside;
+    if (pos.board.piece_mat[defender] < 1200) return false;
     if (move_flags(m) & MF_PROMOTE) return false;
     const int from = move_from(m), to = move_to(m);
     const int victim = value_on(to), attacker = value_on(from);
-    if (victim + 150 < attacker && board.pawn_attacks[defender][to] > 0) return true;
+    if (victim + 150 < attacker && pos.board.pawn_attacks[defender][to] > 0) return true;
     if (victim + 350 >= attacker) return false;
     // Guarded by a knight, or by a bishop on a diagonal open up to it.
-    if (leaper_targets(KNIGHT)[to] & board.pieces[defender][KNIGHT]) return true;
-    return (bishop_attacks(to, all_occupied()) & board.pieces[defender][BISHOP]) != 0;
+    if (leaper_targets(KNIGHT)[to] & pos.board.pieces[defender][KNIGHT]) return true;
+    return (bishop_attacks(to, pos.board.all_occupied()) & pos.board.pieces[defender][BISHOP]) != 0;
 }
 
 void order_pv_move() {
     follow_pv = 0;
-    for (int i = first_move[board.ply]; i < first_move[board.ply + 1]; ++i) {
-        if (move_stack[i].move == pv[0][board.ply]) {
-            move_stack[i].score += PV_MOVE_BONUS;
+    for (int i = pos.first_move[pos.board.ply]; i < pos.first_move[pos.board.ply + 1]; ++i) {
+        if (pos.move_stack[i].move == pv[0][pos.board.ply]) {
+            pos.move_stack[i].score += PV_MOVE_BONUS;
             follow_pv = 1;
             return;
         }
@@ -62,11 +62,11 @@ void order_pv_move() {
 }
 
 void order_hash_move(int slot) {
-    const TTEntry& e = tt_read(slot);
-    if (!tt_same_key(e, board.hash)) return;
-    for (int i = first_move[board.ply]; i < first_move[board.ply + 1]; ++i) {
-        if (same_squares(move_stack[i].move, e.from, e.to)) {
-            move_stack[i].score = HASH_MOVE_ORDER;
+    const TTEntry& e = tt.read(slot);
+    if (!tt_same_key(e, pos.board.hash)) return;
+    for (int i = pos.first_move[pos.board.ply]; i < pos.first_move[pos.board.ply + 1]; ++i) {
+        if (same_squares(pos.move_stack[i].move, e.from, e.to)) {
+            pos.move_stack[i].score = HASH_MOVE_ORDER;
             return;
         }
     }
@@ -82,13 +82,13 @@ inline Move squares_word(int from, int to) { return from | to << 8; }
 // returns the matches counted so far.
 int mark_killers(int i, int end, Move key1, Move key2, int matches) {
     for (; i < end; ++i) {
-        const Move squares = move_stack[i].move & SQUARES_MASK;
+        const Move squares = pos.move_stack[i].move & SQUARES_MASK;
         if (squares == key2) {
-            move_stack[i].score += SECOND_KILLER_BONUS;
+            pos.move_stack[i].score += SECOND_KILLER_BONUS;
             ++matches;
         }
         if (squares == key1) {
-            move_stack[i].score += FIRST_KILLER_BONUS;
+            pos.move_stack[i].score += FIRST_KILLER_BONUS;
             ++matches;
         }
         if (matches >= 2) return matches;
@@ -101,8 +101,8 @@ int mark_killers(int i, int end, Move key1, Move key2, int matches) {
 void order_killers(int depth) {
     const Killers& k = killers[depth];
     const Move key1 = squares_word(k.from1, k.to1), key2 = squares_word(k.from2, k.to2);
-    const int end = first_move[board.ply + 1];
-    int i = first_move[board.ply];
+    const int end = pos.first_move[pos.board.ply + 1];
+    int i = pos.first_move[pos.board.ply];
     int matches = 0;
 #ifdef __AVX2__
     // Groups of four entries that hold neither killer are passed over whole.
@@ -110,7 +110,7 @@ void order_killers(int depth) {
     const __m256i first = _mm256_set1_epi64x(key1), second = _mm256_set1_epi64x(key2);
     for (; i + 4 <= end; i += 4) {
         const __m256i squares =
-            _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(&move_stack[i])), mask);
+            _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(&pos.move_stack[i])), mask);
         const __m256i hits = _mm256_or_si256(_mm256_cmpeq_epi64(squares, first), _mm256_cmpeq_epi64(squares, second));
         if (_mm256_testz_si256(hits, hits)) continue;
         matches = mark_killers(i, i + 4, key1, key2, matches);
@@ -120,4 +120,4 @@ void order_killers(int depth) {
     mark_killers(i, end, key1, key2, matches);
 }
 
-void pick_move(int i) { pick_next(i); }
+void pick_move(int i) { pick_next(pos, i); }

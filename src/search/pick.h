@@ -11,7 +11,7 @@ namespace pick_detail {
 
 // The pick takes the first entry of the highest score from i on; none
 // scored above -1 leaves entry i in place.
-inline int first_best_short(int i, int end) {
+inline int first_best_short(const MoveEntry* move_stack, int i, int end) {
     int best_score = -1;
     int chosen = i;
     for (int j = i; j < end; ++j) {
@@ -30,7 +30,7 @@ constexpr int LONG_SCAN = 8;
 
 // Four to seven entries: two groups of four, overlapping; the odd lanes
 // hold the scores.
-inline int first_best_of_few(int i, int end) {
+inline int first_best_of_few(const MoveEntry* move_stack, int i, int end) {
     const __m256i head = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&move_stack[i]));
     const __m256i tail = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&move_stack[end - 4]));
     const __m256i top = _mm256_max_epi32(head, tail);
@@ -60,7 +60,7 @@ inline unsigned score_matches(const MoveEntry* e, __m256i score) {
     return (lo_bits | hi_bits << 8) & 0xAAAAu;
 }
 
-inline int first_best_long(int i, int end) {
+inline int first_best_long(const MoveEntry* move_stack, int i, int end) {
     // The last group of eight overlaps the one before it: no entry past end.
     __m256i top = scores_of_eight(&move_stack[end - 8]);
     for (int j = i; j < end - 8; j += 8) top = _mm256_max_epi32(top, scores_of_eight(&move_stack[j]));
@@ -81,17 +81,18 @@ inline int first_best_long(int i, int end) {
 }  // namespace pick_detail
 
 // pick_move, inline in the search loops: it runs before every move made.
-inline void pick_next(int i) {
+inline void pick_next(Position& position, int i) {
     using namespace pick_detail;
-    const int end = first_move[board.ply + 1];
+    MoveEntry* const move_stack = position.move_stack;
+    const int end = position.first_move[position.board.ply + 1];
     if (end - i == 1) return;   // the last entry picks itself
 #ifdef __AVX2__
     const int count = end - i;
-    const int chosen = count >= LONG_SCAN ? first_best_long(i, end)
-                       : count >= 4       ? first_best_of_few(i, end)
-                                          : first_best_short(i, end);
+    const int chosen = count >= LONG_SCAN ? first_best_long(move_stack, i, end)
+                       : count >= 4       ? first_best_of_few(move_stack, i, end)
+                                          : first_best_short(move_stack, i, end);
 #else
-    const int chosen = first_best_short(i, end);
+    const int chosen = first_best_short(move_stack, i, end);
 #endif
     const MoveEntry swap = move_stack[i];
     move_stack[i] = move_stack[chosen];

@@ -85,34 +85,34 @@ off_t lower_bound(uint64_t key) {
 int code_square(int file, int row) { return file + 8 * (7 - row); }
 
 // The book writes castling as the king taking its own rook.
-int castling_target(int from, int to) {
+int castling_target(const Board& board, int from, int to) {
     if (board.piece[from] != KING || board.color[from] != board.side) return -1;
     if (board.piece[to] != ROOK || board.color[to] != board.side) return -1;
     if (row_of(from) != row_of(to)) return -1;
     return to > from ? from + 2 : from - 2;
 }
 
-bool is_legal(Move m) {
-    if (!make_move(m)) return false;
-    take_back();
+bool is_legal(Position& pos, Move m) {
+    if (!pos.make_move(m)) return false;
+    pos.take_back();
     return true;
 }
 
 // The legal move of the ply-0 list that a move code names, or NO_MOVE.
-Move decode_move(uint16_t code) {
+Move decode_move(Position& pos, uint16_t code) {
     const int promote = code >> PROMOTION_SHIFT;
     if (promote > QUEEN) return NO_MOVE;
     const int from = code_square(code >> 6 & 7, code >> 9 & 7);
     int to = code_square(code & 7, code >> 3 & 7);
     if (from == to) return NO_MOVE;  // "a1a1": no move
-    const int castle_to = castling_target(from, to);
+    const int castle_to = castling_target(pos.board, from, to);
     if (castle_to >= 0) to = castle_to;
-    for (int i = first_move[0]; i < first_move[1]; ++i) {
-        const Move m = move_stack[i].move;
+    for (int i = pos.first_move[0]; i < pos.first_move[1]; ++i) {
+        const Move m = pos.move_stack[i].move;
         if (move_from(m) != from || move_to(m) != to) continue;
         if ((castle_to >= 0) != ((move_flags(m) & MF_CASTLE) != 0)) continue;
         const int listed = move_flags(m) & MF_PROMOTE ? move_promote(m) : 0;
-        if (listed == promote) return is_legal(m) ? m : NO_MOVE;
+        if (listed == promote) return is_legal(pos, m) ? m : NO_MOVE;
     }
     return NO_MOVE;
 }
@@ -155,15 +155,15 @@ void close_polyglot() {
 
 bool polyglot_is_open() { return book != nullptr; }
 
-std::vector<BookChoice> polyglot_choices() {
+std::vector<BookChoice> polyglot_choices(Position& pos) {
     std::vector<BookChoice> choices;
     if (!book) return choices;
-    const uint64_t key = polyglot_key();
+    const uint64_t key = polyglot_key(pos.board);
     Entry e{};
     const off_t first = lower_bound(key);
     for (off_t i = first; i < entry_count && i < first + MAX_KEY_ENTRIES; ++i) {
         if (!read_entry(i, e) || e.key != key) break;
-        const Move m = decode_move(e.move);
+        const Move m = decode_move(pos, e.move);
         if (m != NO_MOVE) choices.push_back({m, e.weight});
     }
     return choices;

@@ -280,30 +280,30 @@ constexpr int CASTLE_RIGHTS = 4;  // K, Q, k, q: bits 1, 2, 4, 8 of board.castle
 
 // The book counts rows from white's side (a1 = 0, h8 = 63) and numbers the
 // kinds black pawn 0, white pawn 1, black knight 2, ... white king 11.
-int piece_offset(int sq) {
+int piece_offset(const Board& board, int sq) {
     const int kind = 2 * board.piece[sq] + (board.color[sq] == WHITE ? 1 : 0);
     return 64 * kind + 8 * (7 - row_of(sq)) + file_of(sq);
 }
 
 // Only a pawn that stands beside the one that just moved two squares makes
 // the en-passant square count; whether its capture is legal does not matter.
-bool ep_capturable() {
+bool ep_capturable(const Board& board) {
     if (board.ep == -1) return false;
     const int pushed = board.side == WHITE ? board.ep + 8 : board.ep - 8;
     const int f = file_of(pushed);
-    return (f > 0 && piece_at(board.side, PAWN, pushed - 1)) ||
-           (f < 7 && piece_at(board.side, PAWN, pushed + 1));
+    return (f > 0 && board.piece_at(board.side, PAWN, pushed - 1)) ||
+           (f < 7 && board.piece_at(board.side, PAWN, pushed + 1));
 }
 
 }  // namespace
 
-uint64_t polyglot_key() {
+uint64_t polyglot_key(const Board& board) {
     uint64_t key = 0;
     for (int sq = 0; sq < 64; ++sq)
-        if (board.color[sq] != EMPTY) key ^= RANDOMS[piece_offset(sq)];
+        if (board.color[sq] != EMPTY) key ^= RANDOMS[piece_offset(board, sq)];
     for (int right = 0; right < CASTLE_RIGHTS; ++right)
         if (board.castle & (1 << right)) key ^= RANDOMS[CASTLE_OFFSET + right];
-    if (ep_capturable()) key ^= RANDOMS[EP_OFFSET + file_of(board.ep)];
+    if (ep_capturable(board)) key ^= RANDOMS[EP_OFFSET + file_of(board.ep)];
     if (board.side == WHITE) key ^= RANDOMS[TURN_OFFSET];
     return key;
 }

@@ -15,9 +15,9 @@ constexpr int DELTA_MARGIN = 250;
 int quiesce(int alpha, int beta) {
     enter_node();
     ++quiesce_nodes;
-    if (board.ply >= MAX_PLY - 1) return evaluate(alpha, beta);   // no room for another ply
+    if (pos.board.ply >= MAX_PLY - 1) return evaluate(pos, search_eval, alpha, beta);   // no room for another ply
 
-    const int stand_pat = evaluate(alpha, beta);
+    const int stand_pat = evaluate(pos, search_eval, alpha, beta);
     if (stand_pat >= beta) return beta;
     if (stand_pat > alpha) alpha = stand_pat;
     const int delta_base = stand_pat + DELTA_MARGIN;
@@ -26,11 +26,11 @@ int quiesce(int alpha, int beta) {
         return alpha;
     }
 
-    generate_captures();
+    pos.generate_captures(history_table);
     if (follow_pv) order_pv_move();
-    for (int i = first_move[board.ply]; i < first_move[board.ply + 1]; ++i) {
-        pick_next(i);
-        const Move m = move_stack[i].move;
+    for (int i = pos.first_move[pos.board.ply]; i < pos.first_move[pos.board.ply + 1]; ++i) {
+        pick_next(pos, i);
+        const Move m = pos.move_stack[i].move;
         if (capture_gain(m) + delta_base < alpha) {
             ++delta_cuts;
             continue;
@@ -38,9 +38,9 @@ int quiesce(int alpha, int beta) {
         if constexpr (HAS_BAD_CAPTURE) {
             if (bad_capture(m)) continue;
         }
-        if (!make_move(m, true)) continue;
+        if (!pos.make_move(m, true)) continue;
         const int score = -quiesce(-beta, -alpha);
-        take_back();
+        pos.take_back();
         if (stop_search) return 0;
         if (score > alpha) {
             if (score >= beta) return beta;

@@ -1,15 +1,16 @@
 // Search: a function called with the limits of one search that returns its
 // result. The driver iterates the alpha-beta and quiescence searches; the
-// transposition table, the opening book and the time control have headers
-// of their own. The search never prints: it reports through the hooks the
-// front end defines below.
+// transposition table and the time control have headers of their own, and
+// the opening book (book.h) is the front end's to ask before a search. The
+// search never prints: it reports through the hooks the front end defines
+// below.
 #pragma once
 #include <cstdint>
 #include <vector>
 #include "../board/board.h"
+#include "../eval/eval.h"
 #include "timecontrol.h"
 #include "tt.h"
-#include "book.h"
 
 // Score bounds: a side mated at ply p scores p - 10000.
 inline constexpr int INF_SCORE = 10000;
@@ -40,9 +41,9 @@ struct SearchResult {
     bool from_book = false;   // set by callers that took the move from the book
 };
 
-// Searches the position on the board (from ply 0 of its move list) within
-// the limits.
-SearchResult run_search(const SearchLimits& limits);
+// Searches a copy of the position within the limits; the position itself
+// stays as it was.
+SearchResult run_search(const Position& position, const SearchLimits& limits);
 
 // The running search as the front end may show it meanwhile.
 struct SearchProgress {
@@ -77,10 +78,12 @@ struct SearchReport {
 void poll_input();
 void report_search(const SearchReport& report);
 
-// Times the position on the board stood before since the last irreversible
-// move.
-int repetition_count();
-
 // Statistics of the last search ("stats").
 void print_stats();
+
+// The evaluation state of the search (its counts and the terms of its last
+// evaluation), for the reports of the position.
+EvalState& search_eval_state();
+// The transposition table of the search.
+TranspositionTable& search_transposition_table();
 

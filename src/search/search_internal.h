@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <type_traits>
 #include "search.h"
+#include "../eval/eval.h"
 
 // The running search. stop_search: the search is to unwind now. The clock
 // starts with the limits' budget; check_time, called every 1024 nodes,
@@ -18,6 +19,16 @@ bool soft_time_spent();
 // Milliseconds left until the hard limit.
 int time_left_ms();
 
+// The position the running search plays on: a copy of the one it was
+// given. pos names it in the files of the search.
+extern Position search_position;
+inline Position& pos = search_position;
+// Its tables and evaluation state.
+extern TranspositionTable search_table;
+inline TranspositionTable& tt = search_table;
+extern PawnTable search_pawn_table;
+extern EvalState search_eval;
+
 // Shared search state.
 struct Killers {
     int from1, to1;   // first killer
@@ -27,6 +38,7 @@ extern Move pv[MAX_PLY][MAX_PLY];
 extern int pv_length[MAX_PLY];
 extern bool follow_pv;
 extern Killers killers[MAX_PLY];
+extern HistoryTable history_table;
 // Deepest iteration finished in the running search; the clock never stops a
 // search before depth 1 is complete, so a legal move is always known.
 extern int completed_depth;
@@ -51,7 +63,7 @@ void clear_stats();
 inline void enter_node() {
     ++node_count;
     if ((node_count & 1023) == 0) check_time();
-    pv_length[board.ply] = board.ply;
+    pv_length[pos.board.ply] = pos.board.ply;
 }
 void update_pv(Move m);
 
@@ -59,6 +71,13 @@ void update_pv(Move m);
 int search_root(int alpha, int beta, int depth, SearchOutput out);
 int search(int alpha, int beta, int depth, bool null_ok, bool pv_node);
 int quiesce(int alpha, int beta);
+
+// The transposition table in the search. tt_probe, for a non-PV node:
+// narrows the window; returns 1 when the entry ends the node, with the
+// score to return in score. tt_store, at the end of a node: stores unless a
+// deeper result for the key is kept.
+int tt_probe(int slot, int depth, int& alpha, int& beta, int& score);
+void tt_store(int slot, int depth, int alpha, int beta, int entry_alpha, Move best);
 
 // Move ordering and capture helpers.
 int capture_gain(Move m);

@@ -3,10 +3,15 @@
 #include "search_internal.h"
 #include "../eval/eval.h"
 
+Position search_position;
+TranspositionTable search_table;
+PawnTable search_pawn_table;
+EvalState search_eval(search_pawn_table);
 Move pv[MAX_PLY][MAX_PLY];
 int pv_length[MAX_PLY];
 bool follow_pv;
 Killers killers[MAX_PLY];
+HistoryTable history_table;
 int completed_depth;
 bool mate_search = false;
 
@@ -30,24 +35,16 @@ SearchProgress search_progress() {
 }
 
 void update_pv(Move m) {
-    const int p = board.ply;
+    const int p = pos.board.ply;
     pv[p][p] = m;
     for (int j = p + 1; j < pv_length[p + 1]; ++j) pv[p][j] = pv[p + 1][j];
     pv_length[p] = pv_length[p + 1];
 }
 
-int repetition_count() {
-    int count = 0;
-    const int first = board.hply - board.fifty < 0 ? 0 : board.hply - board.fifty;
-    for (int h = first; h < board.hply; ++h)
-        if (game_history[h].hash == board.hash) ++count;
-    return count;
-}
-
 void clear_stats() {
     node_count = 0;
     quiesce_nodes = hopeless_nodes = delta_cuts = 0;
-    eval_count = lazy_eval_count = 0;
+    search_eval.eval_count = search_eval.lazy_eval_count = 0;
     null_tries = null_cuts = 0;
     hash_tries = hash_cuts = 0;
 }
@@ -80,9 +77,9 @@ void print_stats() {
         std::printf("Hopeless quiesc nodes: %d\n", hopeless_nodes);
     }
     std::printf("Delta cutoffs: %d\n\n", delta_cuts);
-    std::printf("Total evals : %d\n", eval_count);
-    std::printf("Lazy evals  : %d\n", lazy_eval_count);
-    std::printf("Lazy eval ratio: %d\n\n", percent(lazy_eval_count, eval_count));
+    std::printf("Total evals : %d\n", search_eval.eval_count);
+    std::printf("Lazy evals  : %d\n", search_eval.lazy_eval_count);
+    std::printf("Lazy eval ratio: %d\n\n", percent(search_eval.lazy_eval_count, search_eval.eval_count));
     std::printf("Null move tries : %d\n", null_tries);
     std::printf("Null move cuts  : %d\n", null_cuts);
     std::printf("Success percentage: %d\n", percent(null_cuts, null_tries));
@@ -94,3 +91,6 @@ void print_stats() {
     }
     std::printf("%s\n", rule);
 }
+
+EvalState& search_eval_state() { return search_eval; }
+TranspositionTable& search_transposition_table() { return search_table; }

@@ -30,24 +30,47 @@ static_assert(sizeof(TTEntry) == (HAS_LOCK_KEY ? 16 : 8));
 inline int16_t tt_key_check(int32_t key) { return static_cast<int16_t>(key >> 16); }
 // True when the entry in the slot of key belongs to that key.
 inline bool tt_same_key(const TTEntry& e, int32_t key) { return e.check == tt_key_check(key); }
-// The entry of a slot, to read (an unused slot reads as a zero entry) and
-// to write. The reference holds until the next tt_write or tt_clear.
-const TTEntry& tt_read(int slot);
-TTEntry& tt_write(int slot);
-// Starts fetching the memory of the slot.
-void tt_prefetch(int slot);
-// Every slot back to zero.
-void tt_clear();
-int tt_index(int32_t key);
-// The table's size in MiB: the default (and largest), the smallest, and
-// the one in force. tt_resize_mib empties the table and gives it the most
-// slots that fit in mib MiB, within those bounds; it returns the new size.
+// The table: a power of two of slots (TT_SIZE at most, TT_MIN_SLOTS at
+// least), all zero at first. Searches that share a table share its entries.
+class TranspositionTable {
+public:
+    TranspositionTable();
+    ~TranspositionTable();
+    TranspositionTable(const TranspositionTable&) = delete;
+    TranspositionTable& operator=(const TranspositionTable&) = delete;
+
+    // The slot of a key.
+    int index(int32_t key) const {
+        return static_cast<int>(key_magnitude(key) & static_cast<uint32_t>(slots_ - 1));
+    }
+    // The entry of a slot, to read (an unused slot reads as a zero entry)
+    // and to write. The reference holds until the next write or clear.
+    const TTEntry& read(int slot) const;
+    TTEntry& write(int slot);
+    // Starts fetching the memory of the slot.
+    void prefetch(int slot) const;
+    // Every slot back to zero.
+    void clear();
+    // Empties the table and gives it the most slots that fit in mib MiB,
+    // within the bounds; returns the new size in MiB.
+    int resize_mib(int mib);
+    int size_mib() const;
+
+private:
+    struct MapEntry;
+    uint32_t home(int slot) const;
+    MapEntry& find(int slot) const;
+    void grow();
+
+    TTEntry* whole_table_;
+    MapEntry* map_;
+    MapEntry* spare_;
+    int slots_ = TT_SIZE;   // a power of two
+    int map_bits_;
+    int map_used_ = 0;
+    bool in_whole_table_ = false;
+};
+
+// The table's size in MiB: the default (and largest) and the smallest.
 inline constexpr int TT_MIB = static_cast<int>(TT_SIZE * sizeof(TTEntry) >> 20);
 inline constexpr int TT_MIN_MIB = 1;
-int tt_resize_mib(int mib);
-int tt_size_mib();
-// Probe of a non-PV node: narrows the window; returns 1 when the entry ends
-// the node, with the score to return in score.
-int tt_probe(int slot, int depth, int& alpha, int& beta, int& score);
-// Store at the end of a node, unless a deeper result for the key is kept.
-void tt_store(int slot, int depth, int alpha, int beta, int entry_alpha, Move best);

@@ -225,8 +225,8 @@ TEST_F(BoardTest, AttackDetection) {
     EXPECT_FALSE(square_attacked(sq("a5"), WHITE));
     EXPECT_TRUE(square_attacked(sq("a4"), WHITE));
     setup("k7/8/8/8/8/2Q5/1B6/K7 w - -");  // bishop behind its own queen
-    EXPECT_TRUE(diagonal_attacks(sq("e5"), WHITE));
-    EXPECT_FALSE(straight_attacks(sq("e5"), WHITE));
+    EXPECT_TRUE(game_position().diagonal_attacks(sq("e5"), WHITE));
+    EXPECT_FALSE(game_position().straight_attacks(sq("e5"), WHITE));
     setup("8/8/8/8/8/3k4/8/4K3 w - -");
     EXPECT_TRUE(square_attacked(sq("d2"), BLACK));
     EXPECT_TRUE(square_attacked(sq("e2"), BLACK));

@@ -3,7 +3,6 @@
 #include <climits>
 #include "board/board.h"
 #include "eval/eval_terms.h"
-#include "search/search_internal.h"
 #include "../support/positions.h"
 
 namespace {
@@ -23,14 +22,17 @@ protected:
     static void set(const char* fen) { ASSERT_TRUE(setup_fen(fen)) << fen << ": " << fen_error; }
     static int eval(const char* fen, int alpha = -10000, int beta = 10000) {
         set(fen);
-        return evaluate(alpha, beta);
+        return evaluate(game_position(), state, alpha, beta);
     }
     // Sets up a position with cleared terms for the term functions,
     // without evaluating.
     static void scan(const char* fen) {
         set(fen);
-        clear_eval_terms();
+        clear_eval_terms(state);
     }
+    // The evaluations of these tests, with a pawn table of their own.
+    static inline PawnTable pawns;
+    static inline EvalState state{pawns};
 };
 
 // White: Kg1 Rd1 Bh7 (trapped by g6), pawns f2 g3 h2. Black: Kb8, a knight
@@ -40,27 +42,27 @@ const char* const ENDGAME_BLACK = "1k6/pp5B/2n3p1/8/8/6P1/5P1P/3R2K1 b - - 0 1";
 
 TEST_F(EvalTest, StartPositionScoresTheTempo) {
     EXPECT_EQ(eval(start_fen), 5);
-    EXPECT_EQ(pawn_structure[WHITE], LEAN ? 0 : -20);
-    EXPECT_EQ(mobility[WHITE], KNIGHTMATE ? -32 : -20);
-    EXPECT_EQ(mobility[BLACK], mobility[WHITE]);
-    EXPECT_EQ(tropism[WHITE], PerBuild({29, 32, 29}).value());
-    EXPECT_EQ(king_safety[WHITE], PerBuild({-30, -32, -29}).value());
+    EXPECT_EQ(state.pawn_structure[WHITE], LEAN ? 0 : -20);
+    EXPECT_EQ(state.mobility[WHITE], KNIGHTMATE ? -32 : -20);
+    EXPECT_EQ(state.mobility[BLACK], state.mobility[WHITE]);
+    EXPECT_EQ(state.tropism[WHITE], PerBuild({29, 32, 29}).value());
+    EXPECT_EQ(state.king_safety[WHITE], PerBuild({-30, -32, -29}).value());
     if constexpr (!LEAN) {
-        EXPECT_EQ(material_adjust[WHITE], KNIGHTMATE ? 2 : 56);
+        EXPECT_EQ(state.material_adjust[WHITE], KNIGHTMATE ? 2 : 56);
     }
 }
 
 TEST_F(EvalTest, HandScoredEndgame) {
     EXPECT_EQ(eval(ENDGAME), PerBuild({358, 402, 336}).value());
-    EXPECT_EQ(pawn_structure[WHITE], -16);
-    EXPECT_EQ(pawn_structure[BLACK], LEAN ? 20 : 22);
-    EXPECT_EQ(mobility[WHITE], 5);
-    EXPECT_EQ(mobility[BLACK], KNIGHTMATE ? 10 : 8);
-    EXPECT_EQ(tropism[WHITE], 5);
-    EXPECT_EQ(tropism[BLACK], 5);
+    EXPECT_EQ(state.pawn_structure[WHITE], -16);
+    EXPECT_EQ(state.pawn_structure[BLACK], LEAN ? 20 : 22);
+    EXPECT_EQ(state.mobility[WHITE], 5);
+    EXPECT_EQ(state.mobility[BLACK], KNIGHTMATE ? 10 : 8);
+    EXPECT_EQ(state.tropism[WHITE], 5);
+    EXPECT_EQ(state.tropism[BLACK], 5);
     if constexpr (!LEAN) {
-        EXPECT_EQ(material_adjust[WHITE], 6);
-        EXPECT_EQ(material_adjust[BLACK], KNIGHTMATE ? 0 : -8);
+        EXPECT_EQ(state.material_adjust[WHITE], 6);
+        EXPECT_EQ(state.material_adjust[BLACK], KNIGHTMATE ? 0 : -8);
     }
     // Only the tempo changes with the side to move.
     EXPECT_EQ(eval(ENDGAME_BLACK), PerBuild({-348, -392, -326}).value());
@@ -90,9 +92,9 @@ TEST_F(EvalTest, LazyExitBoundaries) {
         {-10000, LS - 120, LEAN_FULL, false}, {-10000, LS - 121, LS, true},
     };
     auto check = [](const Case& c) {
-        const int before = lazy_eval_count;
+        const int before = state.lazy_eval_count;
         EXPECT_EQ(eval(ENDGAME, c.alpha, c.beta), c.result) << c.alpha << " " << c.beta;
-        EXPECT_EQ(lazy_eval_count - before, c.lazy ? 1 : 0) << c.alpha << " " << c.beta;
+        EXPECT_EQ(state.lazy_eval_count - before, c.lazy ? 1 : 0) << c.alpha << " " << c.beta;
     };
     if constexpr (LEAN) {
         for (const Case& c : one_test) check(c);
@@ -103,13 +105,13 @@ TEST_F(EvalTest, LazyExitBoundaries) {
 
 TEST_F(EvalTest, FirstLazyExitLeavesLaterTermsAtZero) {
     if constexpr (LEAN) GTEST_SKIP() << "one lazy test, after the piece terms";
-    const int evals = eval_count;
+    const int evals = state.eval_count;
     eval(ENDGAME, 5000, 5001);
-    EXPECT_EQ(eval_count, evals + 1);
-    EXPECT_EQ(tropism[WHITE], 0);
-    EXPECT_EQ(tropism[BLACK], 0);
-    EXPECT_EQ(mobility[WHITE], 0);
-    EXPECT_EQ(mobility[BLACK], 0);
+    EXPECT_EQ(state.eval_count, evals + 1);
+    EXPECT_EQ(state.tropism[WHITE], 0);
+    EXPECT_EQ(state.tropism[BLACK], 0);
+    EXPECT_EQ(state.mobility[WHITE], 0);
+    EXPECT_EQ(state.mobility[BLACK], 0);
 }
 
 // A side without pawns and with less than 400 of pieces never wins.
@@ -136,10 +138,10 @@ TEST_F(EvalTest, DrawishMaterial) {
 
 TEST_F(EvalTest, DrawishReturnLeavesTermsAtZero) {
     eval("4k3/8/8/8/8/8/8/4KB2 w - - 0 1");
-    EXPECT_EQ(mobility[WHITE], 0);
-    EXPECT_EQ(material_adjust[WHITE], 0);
+    EXPECT_EQ(state.mobility[WHITE], 0);
+    EXPECT_EQ(state.material_adjust[WHITE], 0);
     // The lean program scores the pieces before it tests the material.
-    EXPECT_EQ(tropism[WHITE], LEAN ? 3 : 0);
+    EXPECT_EQ(state.tropism[WHITE], LEAN ? 3 : 0);
 }
 
 // pawn_structure by position: doubled, isolated, backward, passed, centre.
@@ -168,8 +170,8 @@ TEST_F(EvalTest, PawnStructure) {
     };
     for (const Case& c : cases) {
         eval(c.fen);
-        EXPECT_EQ(pawn_structure[WHITE], c.white.value()) << c.fen;
-        EXPECT_EQ(pawn_structure[BLACK], c.black.value()) << c.fen;
+        EXPECT_EQ(state.pawn_structure[WHITE], c.white.value()) << c.fen;
+        EXPECT_EQ(state.pawn_structure[BLACK], c.black.value()) << c.fen;
     }
 }
 
@@ -185,17 +187,17 @@ TEST_F(EvalTest, PawnHashSlotTruncatesTowardZero) {
 TEST_F(EvalTest, PawnHashSuppliesStoredResults) {
     if constexpr (!HAS_PAWN_HASH) GTEST_SKIP() << "no pawn hash table";
     eval(ENDGAME);
-    PawnHashEntry& entry = pawn_hash_table[pawn_hash_slot(board.pawn_key)];
+    PawnHashEntry& entry = pawns.entry(board.pawn_key);
     ASSERT_EQ(entry.key, board.pawn_key);
     EXPECT_EQ(entry.white, -16);
     EXPECT_EQ(entry.black, 22);
     // Same pawns, pieces elsewhere: the stored result is used as it is.
     entry.white = 1000;
     eval("k7/pp6/2n3p1/8/8/6P1/5P1P/2R3K1 w - - 0 1");
-    EXPECT_EQ(pawn_structure[WHITE], 1000);
+    EXPECT_EQ(state.pawn_structure[WHITE], 1000);
     entry.key = ~board.pawn_key;
     eval(ENDGAME);
-    EXPECT_EQ(pawn_structure[WHITE], -16);
+    EXPECT_EQ(state.pawn_structure[WHITE], -16);
 }
 
 // Closeness of a piece to the enemy king: 14 less the file and row distance,
@@ -239,7 +241,7 @@ TEST_F(EvalTest, RookFileTropism) {
     };
     for (const Case& c : cases) {
         eval(c.fen);
-        EXPECT_EQ(tropism[WHITE], c.tropism.value()) << c.fen;
+        EXPECT_EQ(state.tropism[WHITE], c.tropism.value()) << c.fen;
     }
 }
 
@@ -262,7 +264,7 @@ TEST_F(EvalTest, PawnShield) {
     };
     for (const Case& c : white_cases) {
         scan(c.fen);
-        EXPECT_EQ(pawn_shield_white(board.king_square[WHITE]), c.shield.value()) << c.fen;
+        EXPECT_EQ(pawn_shield_white(board, state, board.king_square[WHITE]), c.shield.value()) << c.fen;
     }
     const Case black_cases[] = {
         {"6k1/5ppp/8/8/8/8/5PPP/6K1 w - - 0 1", {-10, -10, -10}},
@@ -271,7 +273,7 @@ TEST_F(EvalTest, PawnShield) {
     };
     for (const Case& c : black_cases) {
         scan(c.fen);
-        EXPECT_EQ(pawn_shield_black(board.king_square[BLACK]), c.shield.value()) << c.fen;
+        EXPECT_EQ(pawn_shield_black(board, state, board.king_square[BLACK]), c.shield.value()) << c.fen;
     }
 }
 
@@ -279,11 +281,11 @@ TEST_F(EvalTest, PawnShield) {
 TEST_F(EvalTest, KingSafetyScalesAndTruncates) {
     scan("4k3/8/8/8/8/8/3PPP2/4K3 w - - 0 1");
     board.piece_mat[BLACK] = 1300;
-    tropism[BLACK] = 50;  // t = 0 - 50 + 0
-    EXPECT_EQ(king_safety_white(sq("e1")), -20);
-    EXPECT_EQ(king_safety[WHITE], -20);
-    tropism[BLACK] = -50;
-    EXPECT_EQ(king_safety_white(sq("e1")), 20);
+    state.tropism[BLACK] = 50;  // t = 0 - 50 + 0
+    EXPECT_EQ(king_safety_white(board, state, sq("e1")), -20);
+    EXPECT_EQ(state.king_safety[WHITE], -20);
+    state.tropism[BLACK] = -50;
+    EXPECT_EQ(king_safety_white(board, state, sq("e1")), 20);
 }
 
 TEST_F(EvalTest, ShutInRook) {
@@ -303,14 +305,14 @@ TEST_F(EvalTest, ShutInRook) {
     for (const Case& c : white_cases) {
         scan(c.fen);
         board.piece_mat[BLACK] = 3225;  // scale 1
-        EXPECT_EQ(king_safety_white(board.king_square[WHITE]), c.score) << c.fen;
+        EXPECT_EQ(king_safety_white(board, state, board.king_square[WHITE]), c.score) << c.fen;
     }
     scan("rk6/ppp5/8/8/8/8/8/6K1 w - - 0 1");
     board.piece_mat[WHITE] = 3225;
-    EXPECT_EQ(king_safety_black(board.king_square[BLACK]), 20 - 47 - 25);
+    EXPECT_EQ(king_safety_black(board, state, board.king_square[BLACK]), 20 - 47 - 25);
     scan("5k2/5ppr/8/8/8/8/8/6K1 w - - 0 1");
     board.piece_mat[WHITE] = 3225;
-    EXPECT_EQ(king_safety_black(board.king_square[BLACK]), -20 - 62 - 25);
+    EXPECT_EQ(king_safety_black(board, state, board.king_square[BLACK]), -20 - 62 - 25);
 }
 
 TEST_F(EvalTest, KingSafetyNeedsMoreThan1200OfEnemyPieces) {
@@ -319,34 +321,34 @@ TEST_F(EvalTest, KingSafetyNeedsMoreThan1200OfEnemyPieces) {
         set(fen);
         board.piece_mat[BLACK] = material;
         board.piece_mat[WHITE] = material;
-        king_safety[WHITE] = 777;
-        evaluate(-10000, 10000);
-        EXPECT_EQ(king_safety[WHITE] != 777, material > 1200) << material;
+        state.king_safety[WHITE] = 777;
+        evaluate(game_position(), state, -10000, 10000);
+        EXPECT_EQ(state.king_safety[WHITE] != 777, material > 1200) << material;
     }
 }
 
 TEST_F(EvalTest, Mobility) {
     set("k7/8/8/8/8/8/1p6/B6K w - - 0 1");
-    EXPECT_EQ(slider_mobility(WHITE, BISHOP, sq("a1")), 1);
+    EXPECT_EQ(slider_mobility(board, WHITE, BISHOP, sq("a1")), 1);
     set("k7/8/8/8/8/8/1P6/B6K w - - 0 1");
-    EXPECT_EQ(slider_mobility(WHITE, BISHOP, sq("a1")), 0);
+    EXPECT_EQ(slider_mobility(board, WHITE, BISHOP, sq("a1")), 0);
     set("1k6/8/8/8/8/8/8/R6K w - - 0 1");
-    EXPECT_EQ(slider_mobility(WHITE, ROOK, sq("a1")), 13);
+    EXPECT_EQ(slider_mobility(board, WHITE, ROOK, sq("a1")), 13);
     set("k7/8/8/8/3R4/8/8/7K w - - 0 1");
-    EXPECT_EQ(slider_mobility(WHITE, ROOK, sq("d4")), 14);
+    EXPECT_EQ(slider_mobility(board, WHITE, ROOK, sq("d4")), 14);
     // A black pawn on d4 ends the diagonal and guards c3.
     set("k7/8/8/8/3p4/8/8/B6K w - - 0 1");
-    EXPECT_EQ(slider_mobility(WHITE, BISHOP, sq("a1")), KNIGHTMATE ? 2 : 3);
+    EXPECT_EQ(slider_mobility(board, WHITE, BISHOP, sq("a1")), KNIGHTMATE ? 2 : 3);
     if constexpr (KNIGHTMATE) {
         // e6 guards d5 and f5; the own pawn on e3 blocks a step.
         set("k7/8/4p3/8/4N3/4P3/8/7K w - - 0 1");
-        EXPECT_EQ(commoner_mobility(WHITE, sq("e4")), 5);
+        EXPECT_EQ(commoner_mobility(board, WHITE, sq("e4")), 5);
     } else {
         set("k7/8/8/8/4N3/8/8/N6K w - - 0 1");
-        EXPECT_EQ(knight_mobility(WHITE, sq("e4")), 8);
-        EXPECT_EQ(knight_mobility(WHITE, sq("a1")), 2);
+        EXPECT_EQ(knight_mobility(board, WHITE, sq("e4")), 8);
+        EXPECT_EQ(knight_mobility(board, WHITE, sq("a1")), 2);
         set("k7/8/3p4/8/4N3/2P5/8/7K w - - 0 1");
-        EXPECT_EQ(knight_mobility(WHITE, sq("e4")), 7);
+        EXPECT_EQ(knight_mobility(board, WHITE, sq("e4")), 7);
     }
 }
 
@@ -384,25 +386,25 @@ TEST_F(EvalTest, TrappedPieces) {
         for (const Case& c : knights) {
             set(c.fen);
             const int s = sq(c.square);
-            EXPECT_EQ(trapped_knight_penalty(board.color[s], s), c.penalty) << c.fen;
+            EXPECT_EQ(trapped_knight_penalty(board, board.color[s], s), c.penalty) << c.fen;
         }
     }
     for (const Case& c : bishops) {
         set(c.fen);
         const int s = sq(c.square);
-        EXPECT_EQ(trapped_bishop_penalty(board.color[s], s), c.penalty) << c.fen;
+        EXPECT_EQ(trapped_bishop_penalty(board, board.color[s], s), c.penalty) << c.fen;
     }
 }
 
 TEST_F(EvalTest, OpenFiles) {
     scan("1k6/8/8/8/8/8/8/R6K w - - 0 1");
-    EXPECT_EQ(open_file_bonus(WHITE, sq("a1")), 15);
+    EXPECT_EQ(open_file_bonus(board, WHITE, sq("a1")), 15);
     scan("1k6/p7/8/8/8/8/8/R6K w - - 0 1");
-    EXPECT_EQ(open_file_bonus(WHITE, sq("a1")), 10);
+    EXPECT_EQ(open_file_bonus(board, WHITE, sq("a1")), 10);
     scan("1k6/8/8/8/8/8/P7/R6K w - - 0 1");
-    EXPECT_EQ(open_file_bonus(WHITE, sq("a1")), 0);
+    EXPECT_EQ(open_file_bonus(board, WHITE, sq("a1")), 0);
     scan("r6k/8/8/8/8/8/P7/7K w - - 0 1");
-    EXPECT_EQ(open_file_bonus(BLACK, sq("a8")), 10);
+    EXPECT_EQ(open_file_bonus(board, BLACK, sq("a8")), 10);
 }
 
 // Side-score change made by the early or late patterns alone.
@@ -427,13 +429,13 @@ TEST_F(EvalTest, Patterns) {
     };
     for (const Case& c : cases) {
         set(c.fen);
-        side_score[WHITE] = side_score[BLACK] = 0;
+        state.side_score[WHITE] = state.side_score[BLACK] = 0;
         if (c.late)
-            late_patterns();
+            late_patterns(board, state);
         else
-            early_patterns();
-        EXPECT_EQ(side_score[WHITE], c.white.value()) << c.fen;
-        EXPECT_EQ(side_score[BLACK], c.black.value()) << c.fen;
+            early_patterns(board, state);
+        EXPECT_EQ(state.side_score[WHITE], c.white.value()) << c.fen;
+        EXPECT_EQ(state.side_score[BLACK], c.black.value()) << c.fen;
     }
 }
 

@@ -6,7 +6,6 @@
 #include <random>
 #include "board/board.h"
 #include "eval/eval_terms.h"
-#include "search/search_internal.h"
 #include "../support/positions.h"
 
 namespace {
@@ -14,6 +13,10 @@ namespace {
 constexpr uint32_t SEED = 20080501;
 constexpr int GAMES = 40;
 constexpr int GAME_PLIES = 200;
+
+// The evaluations of these tests, with a pawn table of their own.
+PawnTable pawns;
+EvalState state(pawns);
 
 // Plays one random legal move; false when there is none.
 bool play_random_move(std::mt19937& rng) {
@@ -49,7 +52,7 @@ bool drawish_candidate() {
     return false;
 }
 
-int full_eval() { return evaluate(-10000, 10000); }
+int full_eval() { return evaluate(game_position(), state, -10000, 10000); }
 
 TEST(EvalSymmetry, MirroredPositionScoresTheSame) {
     if constexpr (KNIGHTMATE) GTEST_SKIP() << "the knightmate tables are not mirror images";
@@ -66,12 +69,12 @@ TEST(EvalSymmetry, TempoIsTheOnlySideToMoveTerm) {
     int checked = 0;
     for_random_positions([&checked] {
         if (drawish_candidate()) return;
-        const int lazy = lazy_eval_count;
+        const int lazy = state.lazy_eval_count;
         const int mover = full_eval();
         flip_side();
         const int other = full_eval();
         flip_side();
-        if (lazy_eval_count != lazy) return;
+        if (state.lazy_eval_count != lazy) return;
         EXPECT_EQ(mover + other, 10) << board_fen();
         ++checked;
     });
@@ -81,14 +84,14 @@ TEST(EvalSymmetry, TempoIsTheOnlySideToMoveTerm) {
 TEST(EvalSymmetry, PawnHashNeverChangesAScore) {
     if constexpr (!HAS_PAWN_HASH) GTEST_SKIP() << "no pawn hash table";
     for_random_positions([] {
-        PawnHashEntry& entry = pawn_hash_table[pawn_hash_slot(board.pawn_key)];
+        PawnHashEntry& entry = pawns.entry(board.pawn_key);
         entry.key = ~board.pawn_key;  // force a miss
         const int computed = full_eval();
-        const int white = pawn_structure[WHITE], black = pawn_structure[BLACK];
+        const int white = state.pawn_structure[WHITE], black = state.pawn_structure[BLACK];
         ASSERT_EQ(entry.key, board.pawn_key);
         EXPECT_EQ(full_eval(), computed) << board_fen();
-        EXPECT_EQ(pawn_structure[WHITE], white);
-        EXPECT_EQ(pawn_structure[BLACK], black);
+        EXPECT_EQ(state.pawn_structure[WHITE], white);
+        EXPECT_EQ(state.pawn_structure[BLACK], black);
     });
 }
 
@@ -96,7 +99,7 @@ TEST(EvalSymmetry, EvaluationLeavesTheBoardAlone) {
     for_random_positions([] {
         const Board before = board;
         full_eval();
-        evaluate(0, 1);
+        evaluate(game_position(), state, 0, 1);
         EXPECT_EQ(std::memcmp(&before, &board, sizeof board), 0) << board_fen();
     });
 }

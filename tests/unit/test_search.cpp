@@ -16,6 +16,7 @@ protected:
         init_keys();
         ASSERT_TRUE(setup_fen(start_fen));
         generate_moves();
+        sync();
         std::memset(history_table, 0, sizeof history_table);
         std::memset(killers, 0, sizeof killers);
         clear_stats();
@@ -23,27 +24,29 @@ protected:
         start_clock(SearchLimits{});
         completed_depth = 1;
     }
-    void TearDown() override { board.ply = 0; }
+    void TearDown() override { pos.board.ply = 0; }
+    // The search plays on the game's position, as it stands.
+    static void sync() { pos.copy_game(game_position()); }
     // The first move the search makes, taking the list best score first.
     static Move first_legal_in_walk() {
-        generate_moves();
-        for (int i = first_move[0]; i < first_move[1]; ++i) {
+        pos.generate_moves(history_table);
+        for (int i = pos.first_move[0]; i < pos.first_move[1]; ++i) {
             pick_move(i);
-            if (!make_move(move_stack[i].move)) continue;
-            take_back();
-            return move_stack[i].move;
+            if (!pos.make_move(pos.move_stack[i].move)) continue;
+            pos.take_back();
+            return pos.move_stack[i].move;
         }
         return 0;
     }
     // Drops what earlier searches left in the table for this position.
     static void forget(int32_t key) {
-        if constexpr (HAS_TT) tt_write(tt_index(key)) = TTEntry{};
+        if constexpr (HAS_TT) tt.write(tt.index(key)) = TTEntry{};
     }
     // The static score a node sees with alpha at that score + offset: the
     // lazy exits of the evaluation depend on the window.
     static int static_score(int offset, int width) {
-        int x = evaluate(-INF_SCORE, INF_SCORE);
-        for (int i = 0; i < 3; ++i) x = evaluate(x + offset, x + offset + width);
+        int x = evaluate(pos, search_eval, -INF_SCORE, INF_SCORE);
+        for (int i = 0; i < 3; ++i) x = evaluate(pos, search_eval, x + offset, x + offset + width);
         return x;
     }
 };
@@ -60,18 +63,20 @@ constexpr const char* DELTA_FIXTURE = "7k/2P5/7p/3r4/4B3/8/7R/K7 w - -";
 
 TEST_F(SearchTest, QuiesceStandsPatAtOrAboveBeta) {
     setup(DELTA_FIXTURE);
+    sync();
     const int x = static_score(-300, 1);
     const int beta = x - 299;
     clear_stats();
     EXPECT_EQ(quiesce(beta - 1, beta), beta);
     EXPECT_EQ(node_count, 1u);
     EXPECT_EQ(quiesce_nodes, 1);
-    EXPECT_EQ(eval_count, 1);
+    EXPECT_EQ(search_eval.eval_count, 1);
     EXPECT_EQ(delta_cuts + hopeless_nodes, 0);
 }
 
 TEST_F(SearchTest, QuiesceGivesUpHopelessNodes) {
     setup(DELTA_FIXTURE);
+    sync();
     const struct { int offset; bool hopeless; } cases[] = {
         {2000, true},
         {1200, LEAN},   // within the margin of 1225, beyond the lean one of 1175
@@ -91,6 +96,7 @@ TEST_F(SearchTest, QuiesceGivesUpHopelessNodes) {
 
 TEST_F(SearchTest, QuiesceDeltaPrunesSmallCapturesOnly) {
     setup(DELTA_FIXTURE);
+    sync();
     const int alpha = static_score(400, INF_SCORE) + 400;
     quiesce(alpha, INF_SCORE);
     // The pawn capture (100 + 250 short of 400) is pruned and counted; the
@@ -102,6 +108,7 @@ TEST_F(SearchTest, QuiesceDeltaPrunesSmallCapturesOnly) {
 TEST_F(SearchTest, QuiesceSkipsBadCapturesUncounted) {
     // Queen takes a pawn that a pawn guards, the defender keeps 1470.
     setup("r3k2q/8/4p3/3p4/8/8/8/3QK3 w - -");
+    sync();
     quiesce(-INF_SCORE, INF_SCORE);
     EXPECT_EQ(delta_cuts, 0);
     if constexpr (HAS_BAD_CAPTURE) {
@@ -114,6 +121,7 @@ TEST_F(SearchTest, QuiesceSkipsBadCapturesUncounted) {
 TEST_F(SearchTest, RepetitionScoresZeroBelowTheRoot) {
     setup("r3k3/8/8/8/8/8/8/RQ2K3 w - -");
     ASSERT_TRUE(play("a1a2 a8a7 a2a1 a7a8 a1a2"));
+    sync();
     // White is a queen up, yet the repeated position is a draw at once.
     EXPECT_EQ(search(-INF_SCORE, INF_SCORE, 3, 1, 0), 0);
     EXPECT_EQ(node_count, 1u);
@@ -125,8 +133,9 @@ TEST_F(SearchTest, NullMoveSearchesUnderItsOwnKeyAndRestoresThePosition) {
     // Black has just played d7d5: the null move clears the en-passant square
     // for its search, yet the key keeps its part.
     setup("4k3/8/8/3pP3/8/8/8/QQ2K3 w - d6");
-    const int32_t key = board.hash;
-    const int ep = board.ep;
+    sync();
+    const int32_t key = pos.board.hash;
+    const int ep = pos.board.ep;
     ASSERT_NE(ep, -1);
     forget(key);
     forget(key ^ side_key);
@@ -134,18 +143,18 @@ TEST_F(SearchTest, NullMoveSearchesUnderItsOwnKeyAndRestoresThePosition) {
     EXPECT_EQ(search(-200, -199, 4, 1, 0), -199);
     EXPECT_EQ(null_tries, 1);
     EXPECT_EQ(null_cuts, 1);
-    EXPECT_EQ(board.hash, key);
-    EXPECT_EQ(board.side, WHITE);
-    EXPECT_EQ(board.ep, ep);
-    EXPECT_EQ(null_move_depth, 0);
-    EXPECT_TRUE(board_is_ok());
+    EXPECT_EQ(pos.board.hash, key);
+    EXPECT_EQ(pos.board.side, WHITE);
+    EXPECT_EQ(pos.board.ep, ep);
+    EXPECT_EQ(pos.null_move_depth, 0);
+    EXPECT_TRUE(pos.board_is_ok());
     if constexpr (HAS_TT) {
         // The reduced search after the null move stored its result under
         // the key with the other side to move, and this node stored nothing.
-        const TTEntry& child = tt_read(tt_index(key ^ side_key));
+        const TTEntry& child = tt.read(tt.index(key ^ side_key));
         EXPECT_TRUE(tt_same_key(child, key ^ side_key));
         EXPECT_EQ(child.depth, 1);
-        EXPECT_EQ(tt_read(tt_index(key)).depth, 0);
+        EXPECT_EQ(tt.read(tt.index(key)).depth, 0);
     }
 }
 
@@ -159,7 +168,8 @@ TEST_F(SearchTest, NullMoveNeedsMaterialDepthAndAStrongPosition) {
     };
     for (const auto& c : cases) {
         setup(c.fen);
-        forget(board.hash);
+        sync();
+        forget(pos.board.hash);
         clear_stats();
         search(c.alpha, c.alpha + 1, c.depth, 1, 0);
         EXPECT_EQ(null_tries, c.tries) << c.fen << " depth " << c.depth;
@@ -169,13 +179,14 @@ TEST_F(SearchTest, NullMoveNeedsMaterialDepthAndAStrongPosition) {
 TEST_F(SearchTest, FutilitySkipsQuietMovesThatCannotReachAlpha) {
     // Of White's moves only Rd8+ and Rh1+ give check; nothing captures.
     setup("7k/8/8/8/8/8/P7/K2R4 w - -");
+    sync();
     const int legal = static_cast<int>(perft(1));
     const struct { int offset; int orthodox_nodes; } cases[] = {
         {500, 1 + 2},       // base 250 above the static score stays below alpha
         {200, 1 + legal},   // base above alpha: every move is searched, all fail low
     };
     for (const auto& c : cases) {
-        forget(board.hash);
+        forget(pos.board.hash);
         const int alpha = static_score(c.offset, 1) + c.offset;
         clear_stats();
         EXPECT_EQ(search(alpha, alpha + 1, 1, 0, 0), alpha);
@@ -191,15 +202,16 @@ TEST_F(SearchTest, KillerIsTheBestQuietMoveOfTheNode) {
     };
     for (const auto& c : cases) {
         setup(start_fen);
+        sync();
         const Move first = first_legal_in_walk();
-        forget(board.hash);
+        forget(pos.board.hash);
         std::memset(killers, 0, sizeof killers);
         search(c.alpha, c.alpha + 1, 1, 0, 0);
         const bool updated = !LEAN || c.lean_updates;
         EXPECT_EQ(killers[1].from1, updated ? move_from(first) : 0) << c.alpha;
         EXPECT_EQ(killers[1].to1, updated ? move_to(first) : 0) << c.alpha;
         if constexpr (HAS_TT) {
-            const TTEntry& e = tt_read(tt_index(board.hash));
+            const TTEntry& e = tt.read(tt.index(pos.board.hash));
             EXPECT_EQ(e.bound, c.alpha > 0 ? TT_UPPER : TT_LOWER);
             EXPECT_EQ(e.from, move_from(first));
         }
@@ -207,12 +219,12 @@ TEST_F(SearchTest, KillerIsTheBestQuietMoveOfTheNode) {
 }
 
 TEST_F(SearchTest, NodesAtTheLastPlyReturnTheStaticScore) {
-    board.ply = MAX_PLY - 1;
-    const int x = evaluate(-INF_SCORE, INF_SCORE);
+    pos.board.ply = MAX_PLY - 1;
+    const int x = evaluate(pos, search_eval, -INF_SCORE, INF_SCORE);
     EXPECT_EQ(search(-INF_SCORE, INF_SCORE, 5, 1, 1), x);
     EXPECT_EQ(quiesce(-INF_SCORE, INF_SCORE), x);
     EXPECT_EQ(node_count, 2u);
-    board.ply = 0;
+    pos.board.ply = 0;
 }
 
 TEST_F(SearchTest, ClockNeverStopsBeforeTheFirstIterationIsDone) {

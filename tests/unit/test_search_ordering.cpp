@@ -21,27 +21,30 @@ protected:
         init_keys();
         ASSERT_TRUE(setup_fen(start_fen));
         generate_moves();
+        sync();
         follow_pv = 0;
     }
+    // The search plays on the game's position, as it stands.
+    static void sync() { pos.copy_game(game_position()); }
     // Replaces the list of ply 0 with the given entries.
     static void set_list(const std::vector<MoveEntry>& entries) {
-        board.ply = 0;
-        first_move[0] = 0;
-        for (size_t i = 0; i < entries.size(); ++i) move_stack[i] = entries[i];
-        first_move[1] = static_cast<int>(entries.size());
+        pos.board.ply = 0;
+        pos.first_move[0] = 0;
+        for (size_t i = 0; i < entries.size(); ++i) pos.move_stack[i] = entries[i];
+        pos.first_move[1] = static_cast<int>(entries.size());
     }
     // Takes the list of ply 0 the way the search walks it.
     static std::vector<std::string> walk() {
         std::vector<std::string> order;
-        for (int i = first_move[0]; i < first_move[1]; ++i) {
+        for (int i = pos.first_move[0]; i < pos.first_move[1]; ++i) {
             pick_move(i);
-            order.push_back(move_to_text(move_stack[i].move));
+            order.push_back(move_to_text(pos.move_stack[i].move));
         }
         return order;
     }
     static int score_of(Move m) {
-        for (int i = first_move[0]; i < first_move[1]; ++i)
-            if (move_stack[i].move == m) return move_stack[i].score;
+        for (int i = pos.first_move[0]; i < pos.first_move[1]; ++i)
+            if (pos.move_stack[i].move == m) return pos.move_stack[i].score;
         return -999;
     }
 };
@@ -97,9 +100,9 @@ TEST_F(OrderingTest, PickOrderOfLongListsWithTiesFollowsTheSwaps) {
             const std::vector<MoveEntry> list = random_list(rng, length);
             set_list(list);
             std::vector<Move> order;
-            for (int i = first_move[0]; i < first_move[1]; ++i) {
+            for (int i = pos.first_move[0]; i < pos.first_move[1]; ++i) {
                 pick_move(i);
-                order.push_back(move_stack[i].move);
+                order.push_back(pos.move_stack[i].move);
             }
             ASSERT_EQ(order, reference_pick_order(list)) << "length " << length << ", round " << round;
         }
@@ -119,7 +122,7 @@ TEST_F(OrderingTest, KillersAnywhereInLongListsGetTheirBonus) {
             order_killers(4);
             for (int i = 0; i < LENGTH; ++i) {
                 const int bonus = (i == first ? 10000 : 0) + (i == second ? 9000 : 0);
-                ASSERT_EQ(move_stack[i].score, i + bonus) << "killers " << first << ", " << second;
+                ASSERT_EQ(pos.move_stack[i].score, i + bonus) << "killers " << first << ", " << second;
             }
         }
     }
@@ -150,15 +153,15 @@ TEST_F(OrderingTest, KillersMatchBySquaresAndStopAfterTwoMatches) {
               {quiet("h2", "h3"), 0}});
     killers[2] = {sq("b7"), sq("b8"), sq("h2"), sq("h3")};
     order_killers(2);
-    EXPECT_EQ(move_stack[0].score, 1010010);
-    EXPECT_EQ(move_stack[1].score, 1010020);
-    EXPECT_EQ(move_stack[2].score, 1000030);
-    EXPECT_EQ(move_stack[3].score, 0);
+    EXPECT_EQ(pos.move_stack[0].score, 1010010);
+    EXPECT_EQ(pos.move_stack[1].score, 1010020);
+    EXPECT_EQ(pos.move_stack[2].score, 1000030);
+    EXPECT_EQ(pos.move_stack[3].score, 0);
     // Equal killers give one move both bonuses.
     set_list({{quiet("h2", "h3"), 3}, {quiet("a2", "a3"), 0}});
     killers[2] = {sq("h2"), sq("h3"), sq("h2"), sq("h3")};
     order_killers(2);
-    EXPECT_EQ(move_stack[0].score, 19003);
+    EXPECT_EQ(pos.move_stack[0].score, 19003);
 }
 
 TEST_F(OrderingTest, PvMoveMatchesAllThirtyTwoBits) {
@@ -168,47 +171,48 @@ TEST_F(OrderingTest, PvMoveMatchesAllThirtyTwoBits) {
     follow_pv = 1;
     order_pv_move();
     EXPECT_EQ(follow_pv, 1);
-    EXPECT_EQ(move_stack[0].score, 1000010);
-    EXPECT_EQ(move_stack[1].score, 11000040);
+    EXPECT_EQ(pos.move_stack[0].score, 1000010);
+    EXPECT_EQ(pos.move_stack[1].score, 11000040);
     // At ply 2 the move of column 2 of the PV row is wanted; missing, it
     // switches PV ordering off.
-    board.ply = 2;
-    first_move[2] = 0;
-    first_move[3] = 3;
+    pos.board.ply = 2;
+    pos.first_move[2] = 0;
+    pos.first_move[3] = 3;
     pv[0][2] = quiet("a2", "a3");
     order_pv_move();
     EXPECT_EQ(follow_pv, 0);
-    board.ply = 0;
+    pos.board.ply = 0;
 }
 
 TEST_F(OrderingTest, HashMoveReplacesScoreOfFirstMatchOnly) {
     if constexpr (!HAS_TT) GTEST_SKIP() << "no transposition table";
     set_list({{quiet("h2", "h3"), 10000}, {promotion("b7", "b8", KNIGHT), 1000010},
               {promotion("b7", "b8", QUEEN), 1000040}, {quiet("a2", "a3"), 10000}});
-    const int slot = tt_index(board.hash);
-    const TTEntry saved = tt_read(slot);
-    tt_write(slot).check = tt_key_check(board.hash);
-    tt_write(slot).from = static_cast<uint8_t>(sq("h2"));
-    tt_write(slot).to = static_cast<uint8_t>(sq("h3"));
+    const int slot = tt.index(pos.board.hash);
+    const TTEntry saved = tt.read(slot);
+    tt.write(slot).check = tt_key_check(pos.board.hash);
+    tt.write(slot).from = static_cast<uint8_t>(sq("h2"));
+    tt.write(slot).to = static_cast<uint8_t>(sq("h3"));
     order_hash_move(slot);
-    EXPECT_EQ(move_stack[0].score, 9990000);   // the killer bonus is replaced
-    tt_write(slot).from = static_cast<uint8_t>(sq("b7"));
-    tt_write(slot).to = static_cast<uint8_t>(sq("b8"));
+    EXPECT_EQ(pos.move_stack[0].score, 9990000);   // the killer bonus is replaced
+    tt.write(slot).from = static_cast<uint8_t>(sq("b7"));
+    tt.write(slot).to = static_cast<uint8_t>(sq("b8"));
     order_hash_move(slot);
-    EXPECT_EQ(move_stack[1].score, 9990000);
-    EXPECT_EQ(move_stack[2].score, 1000040);
+    EXPECT_EQ(pos.move_stack[1].score, 9990000);
+    EXPECT_EQ(pos.move_stack[2].score, 1000040);
     // An entry of another position orders nothing.
-    tt_write(slot).check = static_cast<int16_t>(tt_key_check(board.hash) ^ 1);
-    tt_write(slot).from = static_cast<uint8_t>(sq("a2"));
-    tt_write(slot).to = static_cast<uint8_t>(sq("a3"));
+    tt.write(slot).check = static_cast<int16_t>(tt_key_check(pos.board.hash) ^ 1);
+    tt.write(slot).from = static_cast<uint8_t>(sq("a2"));
+    tt.write(slot).to = static_cast<uint8_t>(sq("a3"));
     order_hash_move(slot);
-    EXPECT_EQ(move_stack[3].score, 10000);
-    tt_write(slot) = saved;
+    EXPECT_EQ(pos.move_stack[3].score, 10000);
+    tt.write(slot) = saved;
 }
 
 TEST_F(OrderingTest, CaptureGain) {
     if constexpr (KNIGHTMATE) GTEST_SKIP() << "orthodox fixture";
     setup("4k3/1P6/8/3r1pP1/4P3/8/8/4K3 w - f6");
+    sync();
     EXPECT_EQ(capture_gain(move("e4d5")), material_value[ROOK]);
     EXPECT_EQ(capture_gain(move("g5f6")), 0);   // en passant: the to-square is empty
     EXPECT_EQ(capture_gain(move("e4e5")), 0);
@@ -244,6 +248,7 @@ TEST_F(OrderingTest, BadCaptureSkipsLosingCapturesOnGuardedSquares) {
     };
     for (const BadCaptureCase& c : cases) {
         setup(c.fen);
+        sync();
         EXPECT_EQ(bad_capture(move(c.move)), KNIGHTMATE ? c.knightmate : c.orthodox)
             << c.why << ": " << c.fen;
     }

@@ -19,20 +19,21 @@ protected:
         init_keys();
         ASSERT_TRUE(setup_fen(start_fen));
         generate_moves();
+        pos.copy_game(game_position());   // the search plays on the game's position
         clear_stats();
-        slot_ = tt_index(board.hash);
-        saved_ = tt_read(slot_);
-        tt_write(slot_) = TTEntry{};
+        slot_ = tt.index(pos.board.hash);
+        saved_ = tt.read(slot_);
+        tt.write(slot_) = TTEntry{};
     }
     void TearDown() override {
-        if constexpr (HAS_TT) tt_write(slot_) = saved_;
+        if constexpr (HAS_TT) tt.write(slot_) = saved_;
     }
     // Puts an entry for the current position into its slot.
     void put(int bound, int score, int depth, Move best = 0) {
-        TTEntry& e = tt_write(slot_);
-        e.check = tt_key_check(board.hash);
+        TTEntry& e = tt.write(slot_);
+        e.check = tt_key_check(pos.board.hash);
 #if defined(TARN_KNIGHTMATE)
-        e.lock = board.lock_key;
+        e.lock = pos.board.lock_key;
 #endif
         e.bound = static_cast<uint8_t>(bound);
         e.score = score;
@@ -45,19 +46,19 @@ protected:
 };
 
 TEST_F(TableTest, SlotIsTheAbsoluteRemainderOfTheKey) {
-    EXPECT_EQ(tt_index(5), 5);
-    EXPECT_EQ(tt_index(-5), 5);
-    EXPECT_EQ(tt_index(TT_SIZE + 7), 7);
-    EXPECT_EQ(tt_index(-TT_SIZE - 7), 7);
-    EXPECT_EQ(tt_index(TT_SIZE - 1), TT_SIZE - 1);
-    EXPECT_EQ(tt_index(INT_MIN), 0);
+    EXPECT_EQ(tt.index(5), 5);
+    EXPECT_EQ(tt.index(-5), 5);
+    EXPECT_EQ(tt.index(TT_SIZE + 7), 7);
+    EXPECT_EQ(tt.index(-TT_SIZE - 7), 7);
+    EXPECT_EQ(tt.index(TT_SIZE - 1), TT_SIZE - 1);
+    EXPECT_EQ(tt.index(INT_MIN), 0);
 }
 
 // An entry keeps only the key's top 16 bits: with the slot they must fix
 // the key, at the largest table and at the smallest.
 TEST_F(TableTest, TopBitsTellApartEveryKeyOfASlot) {
     for (int mib : {TT_MIB, TT_MIN_MIB}) {
-        ASSERT_EQ(tt_resize_mib(mib), mib);
+        ASSERT_EQ(tt.resize_mib(mib), mib);
         const int64_t slots = (int64_t{mib} << 20) / static_cast<int64_t>(sizeof(TTEntry));
         for (int64_t slot : {int64_t{0}, int64_t{1}, int64_t{4660}, slots / 2, slots - 1}) {
             std::set<int32_t> keys;
@@ -65,7 +66,7 @@ TEST_F(TableTest, TopBitsTellApartEveryKeyOfASlot) {
             const int64_t most = (int64_t{1} << 32) / slots / 2;
             for (int64_t m = -most; m <= most; ++m) {
                 for (int64_t k : {m * slots + slot, m * slots - slot}) {
-                    if (k < INT32_MIN || k > INT32_MAX || tt_index(static_cast<int32_t>(k)) != slot) continue;
+                    if (k < INT32_MIN || k > INT32_MAX || tt.index(static_cast<int32_t>(k)) != slot) continue;
                     if (keys.insert(static_cast<int32_t>(k)).second) checks.insert(tt_key_check(static_cast<int32_t>(k)));
                 }
             }
@@ -73,31 +74,31 @@ TEST_F(TableTest, TopBitsTellApartEveryKeyOfASlot) {
             EXPECT_EQ(checks.size(), keys.size()) << mib << " " << slot;
         }
     }
-    tt_resize_mib(TT_MIB);
-    slot_ = tt_index(board.hash);
+    tt.resize_mib(TT_MIB);
+    slot_ = tt.index(pos.board.hash);
 }
 
 // Sizes are rounded down to a power of two of slots, within the bounds.
 TEST_F(TableTest, ResizeKeepsWithinTheBounds) {
-    EXPECT_EQ(tt_resize_mib(0), TT_MIN_MIB);
-    EXPECT_EQ(tt_size_mib(), TT_MIN_MIB);
-    EXPECT_EQ(tt_resize_mib(3), 2);
-    EXPECT_EQ(tt_index(0x7fffffff), (2 << 20) / static_cast<int>(sizeof(TTEntry)) - 1);
-    EXPECT_EQ(tt_resize_mib(TT_MIB * 4), TT_MIB);
-    EXPECT_EQ(tt_index(0x7fffffff), TT_SIZE - 1);
+    EXPECT_EQ(tt.resize_mib(0), TT_MIN_MIB);
+    EXPECT_EQ(tt.size_mib(), TT_MIN_MIB);
+    EXPECT_EQ(tt.resize_mib(3), 2);
+    EXPECT_EQ(tt.index(0x7fffffff), (2 << 20) / static_cast<int>(sizeof(TTEntry)) - 1);
+    EXPECT_EQ(tt.resize_mib(TT_MIB * 4), TT_MIB);
+    EXPECT_EQ(tt.index(0x7fffffff), TT_SIZE - 1);
 }
 
 // The table keeps every slot apart while it grows from its small map into
 // the whole array: what was written reads back, and nothing else.
 TEST_F(TableTest, EverySlotKeepsItsEntryWhileTheTableGrows) {
-    tt_clear();
+    tt.clear();
     // Odd multipliers give distinct slots; each entry carries its number.
     const auto slot_of = [](int i) { return static_cast<int>((static_cast<uint32_t>(i) * 2654435761u) % TT_SIZE); };
     const auto entry_of = [](int i) { return static_cast<int16_t>(i % 30000 + 1); };
     const auto wrong_entries = [&](int written) {
         int wrong = 0;
         for (int i = 0; i < written + 1000; ++i) {
-            const TTEntry& e = tt_read(slot_of(i));
+            const TTEntry& e = tt.read(slot_of(i));
             wrong += e.score != (i < written ? entry_of(i) : 0) || e.depth != (i < written ? 1 : 0);
         }
         return wrong;
@@ -105,13 +106,13 @@ TEST_F(TableTest, EverySlotKeepsItsEntryWhileTheTableGrows) {
     int written = 0;
     for (int stage : {5000, 1200000}) {   // the map, then past its largest size
         for (; written < stage; ++written) {
-            TTEntry& e = tt_write(slot_of(written));
+            TTEntry& e = tt.write(slot_of(written));
             e.score = entry_of(written);
             e.depth = 1;
         }
         EXPECT_EQ(wrong_entries(written), 0) << written;
     }
-    tt_clear();
+    tt.clear();
     EXPECT_EQ(wrong_entries(0), 0);
 }
 
@@ -119,8 +120,8 @@ TEST_F(TableTest, DeeperResultForTheSameKeyIsKept) {
     const Move e2e4 = make_move_word(sq("e2"), sq("e4"), 0, MF_PAWN | MF_PAWN2);
     const Move d2d4 = make_move_word(sq("d2"), sq("d4"), 0, MF_PAWN | MF_PAWN2);
     tt_store(slot_, 5, 10, 20, 0, e2e4);
-    const TTEntry& e = tt_read(slot_);
-    EXPECT_TRUE(tt_same_key(e, board.hash));
+    const TTEntry& e = tt.read(slot_);
+    EXPECT_TRUE(tt_same_key(e, pos.board.hash));
     EXPECT_EQ(e.depth, 5);
     EXPECT_EQ(e.from, sq("e2"));
     EXPECT_EQ(e.to, sq("e4"));
@@ -134,9 +135,9 @@ TEST_F(TableTest, DeeperResultForTheSameKeyIsKept) {
     tt_store(slot_, 6, 44, 50, 0, d2d4);
     EXPECT_EQ(e.depth, 6);
     // Any other position takes the slot, however shallow.
-    board.hash += TT_SIZE;
+    pos.board.hash += TT_SIZE;
     tt_store(slot_, 1, -7, 50, -20, e2e4);
-    EXPECT_TRUE(tt_same_key(e, board.hash));
+    EXPECT_TRUE(tt_same_key(e, pos.board.hash));
     EXPECT_EQ(e.depth, 1);
     EXPECT_EQ(e.score, -7);
 }
@@ -149,10 +150,10 @@ TEST_F(TableTest, StoredBoundFollowsTheFinalWindow) {
         {10, 40, 10, TT_UPPER},   // nothing raised alpha
     };
     for (const auto& c : cases) {
-        board.hash += TT_SIZE;   // a fresh position each time, same slot
+        pos.board.hash += TT_SIZE;   // a fresh position each time, same slot
         tt_store(slot_, 3, c.alpha, c.beta, c.entry_alpha, 0);
-        EXPECT_EQ(tt_read(slot_).bound, c.bound) << c.alpha << " " << c.beta << " " << c.entry_alpha;
-        EXPECT_EQ(tt_read(slot_).score, c.alpha);
+        EXPECT_EQ(tt.read(slot_).bound, c.bound) << c.alpha << " " << c.beta << " " << c.entry_alpha;
+        EXPECT_EQ(tt.read(slot_).score, c.alpha);
     }
 }
 
@@ -187,13 +188,13 @@ TEST_F(TableTest, ProbeNarrowsOrEndsTheNode) {
 TEST_F(TableTest, ProbeNeedsEveryKeyOfThePosition) {
     put(TT_EXACT, 25, 9);
     int alpha = 0, beta = 100, score = 0;
-    tt_write(slot_).check ^= 1;
+    tt.write(slot_).check ^= 1;
     EXPECT_EQ(tt_probe(slot_, 1, alpha, beta, score), 0);
-    tt_write(slot_).check ^= 1;
+    tt.write(slot_).check ^= 1;
 #if defined(TARN_KNIGHTMATE)
-    tt_write(slot_).lock ^= 1;
+    tt.write(slot_).lock ^= 1;
     EXPECT_EQ(tt_probe(slot_, 1, alpha, beta, score), 0);
-    tt_write(slot_).lock ^= 1;
+    tt.write(slot_).lock ^= 1;
 #endif
     EXPECT_EQ(tt_probe(slot_, 1, alpha, beta, score), 1);
     EXPECT_EQ(hash_tries, 1);
@@ -212,7 +213,7 @@ TEST_F(TableTest, PvNodeIgnoresEntryButTriesItsMoveFirst) {
     EXPECT_GT(node_count, 1u);
     EXPECT_EQ(killers[2].from1, sq("h2"));
     EXPECT_EQ(killers[2].to1, sq("h4"));
-    EXPECT_EQ(tt_read(slot_).score, 777);   // the deeper entry is kept
+    EXPECT_EQ(tt.read(slot_).score, 777);   // the deeper entry is kept
 }
 
 }  // namespace

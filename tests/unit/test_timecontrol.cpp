@@ -10,7 +10,7 @@ class TimeControlTest : public ::testing::Test {
 protected:
     void SetUp() override {
         init_keys();
-        ASSERT_TRUE(setup_fen(start_fen));
+        ASSERT_TRUE(pos.setup_fen(start_fen));
     }
     void TearDown() override { start_clock(SearchLimits{}); }
 };
