@@ -21,8 +21,8 @@ int time_left_ms();
 
 // The position the running search plays on: a copy of the one it was
 // given. pos names it in the files of the search.
-extern Position search_position;
-inline Position& pos = search_position;
+extern Position running_position;
+inline Position& pos = running_position;
 // Its tables and evaluation state.
 extern TranspositionTable search_table;
 inline TranspositionTable& tt = search_table;

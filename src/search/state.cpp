@@ -3,7 +3,7 @@
 #include "search_internal.h"
 #include "../eval/eval.h"
 
-Position search_position;
+Position running_position;
 TranspositionTable search_table;
 PawnTable search_pawn_table;
 EvalState search_eval(search_pawn_table);
