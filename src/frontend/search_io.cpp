@@ -56,8 +56,8 @@ void report_to_uci(const SearchReport& r) {
     std::printf("info depth %d ", r.depth);
     if (session().lines() > 1) std::printf("multipv %d ", r.line + 1);
     const int mate = mate_in_moves(r.score);
-    if (r.score > MATE_BOUND) std::printf("score mate %d", mate);
-    else if (r.score < -MATE_BOUND) std::printf("score mate -%d", -mate);
+    // A side mated on the board scores "mate 0", as other engines print it.
+    if (is_mate_score(r.score)) std::printf("score mate %d", mate);
     else std::printf("score cp %d", r.score);
     std::printf(" nodes %llu time %lld nps %llu pv", nodes, static_cast<long long>(elapsed),
                 nodes_per_second(nodes, elapsed));

@@ -57,6 +57,8 @@ class Session(unittest.TestCase):
         ("7k/8/6K1/8/8/8/8/R7 b - -", "go depth 4", "mate -1", "h8g8"),
         ("3K4/6R1/5p1p/2p4k/8/7P/3N2N1/8 b - -", "go depth 6", "mate -2", None),
         ("8/8/8/5K1R/p7/P4Pk1/8/2R5 w - -", "go depth 6", "mate 2", "c1c2"),
+        # Mated on the board: no move, and no "mate -0".
+        ("R6k/6pp/8/8/8/8/8/6K1 b - -", "go depth 3", "mate 0", "0000"),
     ]
 
     def test_mate_scores_in_moves(self):
