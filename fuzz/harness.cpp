@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 #include "search/search_internal.h"
+#include "frontend/engine_shim.h"
 
 namespace {
 
@@ -66,7 +67,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 // and the game the search leaves behind, whichever front end asked.
 extern "C" uint64_t __real__Z5perfti(int depth);
 extern "C" void __real__Z9open_bookv();
-extern "C" int __real__Z8evaluateRK8Positionii(const Position& position, int alpha, int beta);
+extern "C" int __real__Z8evaluateRK8PositionR9EvalStateii(const Position& position, EvalState& state,
+                                                         int alpha, int beta);
 
 // The search's result is a C++ value; the wrappers only pass it on, with
 // the calling convention the compiler uses for it either way.
@@ -74,7 +76,7 @@ extern "C" int __real__Z8evaluateRK8Positionii(const Position& position, int alp
 #pragma clang diagnostic ignored "-Wreturn-type-c-linkage"
 extern "C" SearchResult __real__Z10run_searchRK12SearchLimits(const SearchLimits& limits);
 
-extern "C" Move __real__Z9book_movev();
+extern "C" Move __real__Z9book_moveR8Position(Position& position);
 
 namespace {
 
@@ -84,9 +86,12 @@ struct Game {
     std::vector<UndoRecord> history;
 };
 
-Game current_game() {
-    return {board, std::vector<UndoRecord>(game_history, game_history + board.hply)};
+Game game_of(const Position& position) {
+    const Board& b = position.board;
+    return {b, std::vector<UndoRecord>(position.game_history, position.game_history + b.hply)};
 }
+
+Game current_game() { return game_of(game_position()); }
 
 bool same_game(const Game& a, const Game& b) {
     return std::memcmp(&a.position, &b.position, sizeof(Board)) == 0 && a.history.size() == b.history.size() &&
@@ -148,17 +153,18 @@ extern "C" SearchResult __wrap__Z10run_searchRK12SearchLimits(const SearchLimits
 
 // A book move is a legal move of the position, and looking it up leaves the
 // game as it was.
-extern "C" Move __wrap__Z9book_movev() {
-    const Game before = current_game();
-    const Move m = __real__Z9book_movev();
-    FUZZ_CHECK(same_game(current_game(), before));
+extern "C" Move __wrap__Z9book_moveR8Position(Position& position) {
+    const Game before = game_of(position);
+    const Move m = __real__Z9book_moveR8Position(position);
+    FUZZ_CHECK(same_game(game_of(position), before));
     if (m != NO_MOVE) FUZZ_CHECK(contains(legal_moves(), m));
     return m;
 }
 
-extern "C" int __wrap__Z8evaluateRK8Positionii(const Position& position, int alpha, int beta) {
+extern "C" int __wrap__Z8evaluateRK8PositionR9EvalStateii(const Position& position, EvalState& state,
+                                                         int alpha, int beta) {
     if (searching && --evaluations_left < 0) stop_search = true;
-    return __real__Z8evaluateRK8Positionii(position, alpha, beta);
+    return __real__Z8evaluateRK8PositionR9EvalStateii(position, state, alpha, beta);
 }
 
 extern "C" uint64_t __wrap__Z5perfti(int depth) {
