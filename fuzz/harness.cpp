@@ -7,7 +7,6 @@
 #include <cstring>
 #include <string>
 #include <vector>
-#include "search/search_internal.h"
 #include "frontend/engine_shim.h"
 
 namespace {
@@ -162,8 +161,8 @@ extern "C" Move __wrap__Z9book_moveR8Position(Position& position) {
 }
 
 extern "C" int __wrap__Z8evaluateRK8PositionR9EvalStateii(const Position& position, EvalState& state,
-                                                         int alpha, int beta) {
-    if (searching && --evaluations_left < 0) stop_search = true;
+                                                          int alpha, int beta) {
+    if (searching && --evaluations_left < 0) default_search().stop_now();
     return __real__Z8evaluateRK8PositionR9EvalStateii(position, state, alpha, beta);
 }
 

@@ -172,10 +172,12 @@ const char* move_to_text(Move m, PieceLetters letters);
 
 class Position;
 
-// Starts fetching the table entries the search will probe for the position
-// that make_move has just reached, as soon as its keys are known (before
-// the legality test). Defined with the tables, by the search.
-void prefetch_position_entries(const Position& position, bool in_quiesce);
+// The tables a search probes for the positions it reaches (defined by the
+// search). make_move starts fetching their entries for the new position as
+// soon as its keys are known, before the legality test; the fetch is
+// defined with the tables, by the search.
+struct PositionTables;
+void prefetch_position_entries(const PositionTables& tables, const Board& board, bool in_quiesce);
 
 // A position of a game: the board, the moves of each ply's list, the
 // moves played to reach it (for taking back and for repetitions), and what
@@ -189,9 +191,13 @@ public:
     UndoRecord game_history[HISTORY_SIZE];
     // Null moves in force (made by the search and not yet taken back).
     int null_move_depth = 0;
+    // The tables whose entries make_move fetches ahead: those of the search
+    // that plays on the position, else none.
+    const PositionTables* tables = nullptr;
 
     // The game of another position (its board, the moves that led to it and
-    // its ply-0 list), without the lists and records of the plies above.
+    // its ply-0 list), without the lists and records of the plies above;
+    // the tables stay.
     void copy_game(const Position& from);
 
     // Set-up from FEN text. Returns true when the text was taken; on false

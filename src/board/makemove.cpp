@@ -175,7 +175,9 @@ int Position::make_move(Move m, bool in_quiesce) {
     flip_side();
     // The key first: the child's table entries load during the legality test.
     if (!lean_quiesce) compute_hash();
-    if constexpr (HAS_TT || HAS_PAWN_HASH) prefetch_position_entries(*this, in_quiesce);
+    if constexpr (HAS_TT || HAS_PAWN_HASH) {
+        if (tables) prefetch_position_entries(*tables, board, in_quiesce);
+    }
 
     if (square_attacked(board.king_square[board.xside], board.side)) {
         take_back();

@@ -273,5 +273,9 @@ inline void Position::generate(const HistoryTable& history) {
     first_move[board.ply + 1] = static_cast<int>(list.cursor - move_stack);
 }
 
-BIT_INSTRUCTION_CLONES void Position::generate_moves(const HistoryTable& history) { generate<false>(history); }
+// The full generator stays a function of its own: inlined into the search
+// it would crowd the search's registers and push the ray code out of line.
+[[gnu::noinline]] BIT_INSTRUCTION_CLONES void Position::generate_moves(const HistoryTable& history) {
+    generate<false>(history);
+}
 BIT_INSTRUCTION_CLONES void Position::generate_captures(const HistoryTable& history) { generate<true>(history); }

@@ -57,10 +57,20 @@ struct PawnSets {
     }
 };
 
-// What evaluations keep between calls and leave behind: the pawn table
-// they use, the terms of the last call, remembered shields and pawn
-// results, and how many evaluations ran. One per search; searches that run
-// at once need one each.
+// The terms of one evaluation, by colour: evaluate fills them as far as the
+// window calls for (eval_terms.h).
+struct EvalTerms {
+    int side_score[2] = {};
+    int material_adjust[2] = {};
+    int pawn_structure[2] = {};
+    int tropism[2] = {};
+    int mobility[2] = {};
+    int king_safety[2] = {};  // kept from the last call that computed it
+};
+
+// What evaluations keep between calls: the pawn table they use,
+// remembered shields and pawn results, and how many evaluations ran. One
+// per search; searches that run at once need one each.
 struct EvalState {
     explicit EvalState(PawnTable& table) : pawns(&table) {}
 
@@ -69,14 +79,6 @@ struct EvalState {
     // search statistics were last cleared.
     int eval_count = 0;
     int lazy_eval_count = 0;
-    // The terms of the last call, by colour (eval_terms.h): evaluate zeroes
-    // them on every call and fills them as far as the window calls for.
-    int side_score[2] = {};
-    int material_adjust[2] = {};
-    int pawn_structure[2] = {};
-    int tropism[2] = {};
-    int mobility[2] = {};
-    int king_safety[2] = {};  // kept from the last call that computed it
     // The last shield of each colour and wing (queen's, king's), with the
     // wing's pawns it was scored for: consecutive evaluations mostly share
     // them.
@@ -91,9 +93,11 @@ struct EvalState {
     int lean_structure[2] = {};
 };
 
-// The evaluation: every term the window calls for, from cleared terms. It
-// leaves each term it reached in the state (the "eval" report prints them).
+// The evaluation: every term the window calls for, from cleared terms.
+// The second form leaves each term it reached in terms (the "eval" report
+// prints them); king_safety stays as it was unless computed.
 int evaluate(const Position& position, EvalState& state, int alpha, int beta);
+int evaluate(const Position& position, EvalState& state, EvalTerms& terms, int alpha, int beta);
 
 // Reports.
 void show_eval(const Position& position, EvalState& state);

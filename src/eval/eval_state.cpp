@@ -1,12 +1,5 @@
-// Per-call evaluation state: the terms of each colour, and the rearmost
-// pawn of a file read from the pawn sets.
+// The rearmost pawn of a file, read from the pawn sets.
 #include "eval_terms.h"
-
-void clear_eval_terms(EvalState& state) {
-    for (int c = 0; c < 2; ++c) {
-        state.pawn_structure[c] = state.tropism[c] = state.mobility[c] = state.material_adjust[c] = 0;
-    }
-}
 
 // A bit on row 0 (row 7) of the file stands in for a missing white (black)
 // pawn, whose row reads the same.

@@ -1,6 +1,7 @@
 // The evaluation's terms, which its files share and the unit tests read.
 // The rest of the program uses eval.h alone. Each term reads the board; those
-// that add to the terms of the call write them into its EvalState.
+// that add to the terms of the call write them into its EvalTerms, and those
+// that remember a result between calls keep it in the EvalState.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -24,16 +25,15 @@ inline constexpr int SECOND_LAZY_MARGIN = 100;
 inline bool outside_window(int result, int alpha, int beta, int margin) {
     return result < alpha - margin || result > beta + margin;
 }
-void clear_eval_terms(EvalState& state);
-void evaluate_pawns(const Board& board, EvalState& state);
+void evaluate_pawns(const Board& board, EvalTerms& terms, EvalState& state);
 int centre_pawn_bonus(const Board& board, int c);
 int unmoved_centre_penalty(const Board& board, int c);
 int rook_file_bonus(const Board& board, int c, int sq);
-int king_safety_white(const Board& board, EvalState& state, int k);
-int king_safety_black(const Board& board, EvalState& state, int k);
+int king_safety_white(const Board& board, EvalTerms& terms, EvalState& state, int k);
+int king_safety_black(const Board& board, EvalTerms& terms, EvalState& state, int k);
 int pawn_shield_white(const Board& board, EvalState& state, int k);
 int pawn_shield_black(const Board& board, EvalState& state, int k);
-void evaluate_mobility(const Board& board, EvalState& state);
+void evaluate_mobility(const Board& board, EvalTerms& terms);
 int knight_mobility(const Board& board, int c, int sq);
 int commoner_mobility(const Board& board, int c, int sq);
 int slider_mobility(const Board& board, int c, int p, int sq);
@@ -47,5 +47,5 @@ inline constexpr Bitboard BISHOP_TRAP_SQUARES =
 int trapped_knight_penalty(const Board& board, int c, int sq);
 int trapped_bishop_penalty(const Board& board, int c, int sq);
 int open_file_bonus(const Board& board, int c, int sq);
-void early_patterns(const Board& board, EvalState& state);
-void late_patterns(const Board& board, EvalState& state);
+void early_patterns(const Board& board, EvalTerms& terms);
+void late_patterns(const Board& board, EvalTerms& terms);

@@ -15,35 +15,35 @@ constexpr int BISHOP_PAIR = 50;
 constexpr int ROOK_PAIR = -20;       // knightmate only
 constexpr int COMMONER_PAIR = -10;   // knightmate only
 
-int score_for_side_to_move(const Board& board, EvalState& state) {
-    const int diff = state.side_score[WHITE] - state.side_score[BLACK];
+int score_for_side_to_move(const Board& board, EvalTerms& terms) {
+    const int diff = terms.side_score[WHITE] - terms.side_score[BLACK];
     return board.side == WHITE ? diff : -diff;
 }
 
 // A side with no pawns and at most one minor piece is never scored as winning.
-bool drawish_material(const Board& board, EvalState& state) {
+bool drawish_material(const Board& board, EvalTerms& terms) {
     if (board.pawn_mat[WHITE] != 0 && board.pawn_mat[BLACK] != 0) return false;
     for (int c = 0; c < 2; ++c) {
         if (board.pawn_mat[c] == 0 && board.piece_mat[c] < MINOR_PIECE_LIMIT &&
-            state.side_score[c] > state.side_score[c ^ 1])
+            terms.side_score[c] > terms.side_score[c ^ 1])
             return true;
     }
     return false;
 }
 
-void add_material_and_pawns(const Board& board, EvalState& state) {
+[[gnu::always_inline]] inline void add_material_and_pawns(const Board& board, EvalTerms& terms, EvalState& state) {
     for (int c = 0; c < 2; ++c)
-        state.side_score[c] = board.pawn_mat[c] + board.piece_mat[c] + board.pst_sum[c];
-    evaluate_pawns(board, state);
-    for (int c = 0; c < 2; ++c) state.side_score[c] += state.pawn_structure[c];
+        terms.side_score[c] = board.pawn_mat[c] + board.piece_mat[c] + board.pst_sum[c];
+    evaluate_pawns(board, terms, state);
+    for (int c = 0; c < 2; ++c) terms.side_score[c] += terms.pawn_structure[c];
 }
 
-void add_piece_group_adjustments(const Board& board, EvalState& state) {
+[[gnu::always_inline]] inline void add_piece_group_adjustments(const Board& board, EvalTerms& terms) {
     for (int c = 0; c < 2; ++c) {
-        if (board.bishop_count[c] > 1) state.material_adjust[c] += BISHOP_PAIR;
+        if (board.bishop_count[c] > 1) terms.material_adjust[c] += BISHOP_PAIR;
         if constexpr (KNIGHTMATE) {
-            if (board.rook_count[c] > 1) state.material_adjust[c] += ROOK_PAIR;
-            if (board.knight_count[c] > 1) state.material_adjust[c] += COMMONER_PAIR;
+            if (board.rook_count[c] > 1) terms.material_adjust[c] += ROOK_PAIR;
+            if (board.knight_count[c] > 1) terms.material_adjust[c] += COMMONER_PAIR;
         }
     }
 }
@@ -67,7 +67,7 @@ int trap_sum(const Board& board, int c, Bitboard set, Bitboard traps) {
 
 // Tropism, pawn-count adjustments and patterns of the pieces of colour c,
 // each kind read from its square set (the terms are plain sums).
-void add_piece_terms(const Board& board, EvalState& state, int c) {
+[[gnu::always_inline]] inline void add_piece_terms(const Board& board, EvalTerms& terms, int c) {
     const int e = board.king_square[c ^ 1];
     const Bitboard knights = board.pieces[c][KNIGHT], bishops = board.pieces[c][BISHOP];
     const int pawns = board.pawn_count[c];
@@ -88,80 +88,104 @@ void add_piece_terms(const Board& board, EvalState& state, int c) {
     if constexpr (!KNIGHTMATE)
         score -= trap_sum<trapped_knight_penalty>(board, c, knights, KNIGHT_TRAP_SQUARES);
     score -= trap_sum<trapped_bishop_penalty>(board, c, bishops, BISHOP_TRAP_SQUARES);
-    state.tropism[c] += near;
-    state.material_adjust[c] += adjust;
-    state.side_score[c] += score;
+    terms.tropism[c] += near;
+    terms.material_adjust[c] += adjust;
+    terms.side_score[c] += score;
 }
 
-void add_piece_terms(const Board& board, EvalState& state) {
-    for (int c = 0; c < 2; ++c) add_piece_terms(board, state, c);
+[[gnu::always_inline]] inline void add_piece_terms(const Board& board, EvalTerms& terms) {
+    for (int c = 0; c < 2; ++c) add_piece_terms(board, terms, c);
 }
 
 // Safety while the enemy can still attack, else centralisation.
-void add_king_terms(const Board& board, EvalState& state) {
+[[gnu::always_inline]] inline void add_king_terms(const Board& board, EvalTerms& terms, EvalState& state) {
     const int wk = board.king_square[WHITE], bk = board.king_square[BLACK];
-    state.side_score[WHITE] += board.piece_mat[BLACK] > KING_SAFETY_MATERIAL ? king_safety_white(board, state, wk)
+    terms.side_score[WHITE] += board.piece_mat[BLACK] > KING_SAFETY_MATERIAL ? king_safety_white(board, terms, state, wk)
                                                                        : king_endgame_table[wk];
-    state.side_score[BLACK] += board.piece_mat[WHITE] > KING_SAFETY_MATERIAL ? king_safety_black(board, state, bk)
+    terms.side_score[BLACK] += board.piece_mat[WHITE] > KING_SAFETY_MATERIAL ? king_safety_black(board, terms, state, bk)
                                                                        : king_endgame_table[bk];
 }
 
-void add_mobility(const Board& board, EvalState& state) {
-    evaluate_mobility(board, state);
-    for (int c = 0; c < 2; ++c) state.side_score[c] += state.mobility[c];
+[[gnu::always_inline]] inline void add_mobility(const Board& board, EvalTerms& terms) {
+    evaluate_mobility(board, terms);
+    for (int c = 0; c < 2; ++c) terms.side_score[c] += terms.mobility[c];
 }
 
-BIT_INSTRUCTION_CLONES
-int evaluate_lean(const Board& board, EvalState& state, int alpha, int beta) {
-    add_material_and_pawns(board, state);
-    add_piece_terms(board, state);
-    add_king_terms(board, state);
-    if (drawish_material(board, state)) return 0;
-    for (int c = 0; c < 2; ++c) state.side_score[c] += centre_pawn_bonus(board, c);
-    early_patterns(board, state);
-    state.side_score[board.side] += TEMPO;
-    const int result = score_for_side_to_move(board, state);
+[[gnu::always_inline]] inline int evaluate_lean(const Board& board, EvalTerms& terms, EvalState& state,
+                                                int alpha, int beta) {
+    add_material_and_pawns(board, terms, state);
+    add_piece_terms(board, terms);
+    add_king_terms(board, terms, state);
+    if (drawish_material(board, terms)) return 0;
+    for (int c = 0; c < 2; ++c) terms.side_score[c] += centre_pawn_bonus(board, c);
+    early_patterns(board, terms);
+    terms.side_score[board.side] += TEMPO;
+    const int result = score_for_side_to_move(board, terms);
     if (outside_window(result, alpha, beta, LEAN_LAZY_MARGIN)) {
         ++state.lazy_eval_count;
         return result;
     }
-    add_mobility(board, state);
-    for (int c = 0; c < 2; ++c) state.side_score[c] += unmoved_centre_penalty(board, c);
-    late_patterns(board, state);
-    return score_for_side_to_move(board, state);
+    add_mobility(board, terms);
+    for (int c = 0; c < 2; ++c) terms.side_score[c] += unmoved_centre_penalty(board, c);
+    late_patterns(board, terms);
+    return score_for_side_to_move(board, terms);
 }
 
 // The men are read from the board's square sets.
-BIT_INSTRUCTION_CLONES
-int evaluate_full(const Board& board, EvalState& state, int alpha, int beta) {
-    add_material_and_pawns(board, state);
-    if (drawish_material(board, state)) return 0;
-    add_piece_group_adjustments(board, state);
-    int result = score_for_side_to_move(board, state);
+[[gnu::always_inline]] inline int evaluate_full(const Board& board, EvalTerms& terms, EvalState& state,
+                                                int alpha, int beta) {
+    add_material_and_pawns(board, terms, state);
+    if (drawish_material(board, terms)) return 0;
+    add_piece_group_adjustments(board, terms);
+    int result = score_for_side_to_move(board, terms);
     if (outside_window(result, alpha, beta, FIRST_LAZY_MARGIN)) {
         ++state.lazy_eval_count;
         return result;
     }
-    add_piece_terms(board, state);
-    for (int c = 0; c < 2; ++c) state.side_score[c] += state.material_adjust[c];
-    add_king_terms(board, state);
-    early_patterns(board, state);
-    state.side_score[board.side] += TEMPO;
-    result = score_for_side_to_move(board, state);
+    add_piece_terms(board, terms);
+    for (int c = 0; c < 2; ++c) terms.side_score[c] += terms.material_adjust[c];
+    add_king_terms(board, terms, state);
+    early_patterns(board, terms);
+    terms.side_score[board.side] += TEMPO;
+    result = score_for_side_to_move(board, terms);
     if (outside_window(result, alpha, beta, SECOND_LAZY_MARGIN)) {
         ++state.lazy_eval_count;
         return result;
     }
-    add_mobility(board, state);
-    late_patterns(board, state);
-    return score_for_side_to_move(board, state);
+    add_mobility(board, terms);
+    late_patterns(board, terms);
+    return score_for_side_to_move(board, terms);
+}
+
+// One evaluation. Its terms are its own while it runs, on its stack or in
+// registers: the board is the one object it reads throughout. When the
+// caller keeps the terms, they start from kept (king_safety stays what it
+// was unless computed) and go back there.
+template <bool KEEP_TERMS>
+[[gnu::always_inline]] inline int evaluate_board(const Board& board, EvalState& state, EvalTerms* kept,
+                                                 int alpha, int beta) {
+    EvalTerms terms;   // all zero
+    if constexpr (KEEP_TERMS) {
+        terms.king_safety[WHITE] = kept->king_safety[WHITE];
+        terms.king_safety[BLACK] = kept->king_safety[BLACK];
+    }
+    const int score = LEAN ? evaluate_lean(board, terms, state, alpha, beta)
+                           : evaluate_full(board, terms, state, alpha, beta);
+    if constexpr (KEEP_TERMS) *kept = terms;
+    return score;
 }
 
 }  // namespace
 
+// The whole evaluation in one function, the terms of the other files
+// included: it runs at nearly every node.
+BIT_INSTRUCTION_CLONES [[gnu::flatten]]
 int evaluate(const Position& position, EvalState& state, int alpha, int beta) {
     ++state.eval_count;
-    clear_eval_terms(state);
-    if constexpr (LEAN) return evaluate_lean(position.board, state, alpha, beta);
-    return evaluate_full(position.board, state, alpha, beta);
+    return evaluate_board<false>(position.board, state, nullptr, alpha, beta);
+}
+
+int evaluate(const Position& position, EvalState& state, EvalTerms& terms, int alpha, int beta) {
+    ++state.eval_count;
+    return evaluate_board<true>(position.board, state, &terms, alpha, beta);
 }

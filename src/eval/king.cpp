@@ -169,14 +169,14 @@ int pawn_shield_black(const Board& board, EvalState& state, int k) {
 
 // The sum is scaled by the enemy's attacking material; C++ division
 // truncates toward zero, which the scores rely on.
-int king_safety_white(const Board& board, EvalState& state, int k) {
-    const int t = king_table[WHITE][k] - state.tropism[BLACK] + pawn_shield_white(board, state, k);
-    state.king_safety[WHITE] = t * board.piece_mat[BLACK] / SAFETY_DIVISOR - shut_in_rook_white(board, k);
-    return state.king_safety[WHITE];
+int king_safety_white(const Board& board, EvalTerms& terms, EvalState& state, int k) {
+    const int t = king_table[WHITE][k] - terms.tropism[BLACK] + pawn_shield_white(board, state, k);
+    terms.king_safety[WHITE] = t * board.piece_mat[BLACK] / SAFETY_DIVISOR - shut_in_rook_white(board, k);
+    return terms.king_safety[WHITE];
 }
 
-int king_safety_black(const Board& board, EvalState& state, int k) {
-    const int t = king_table[BLACK][k] - state.tropism[WHITE] + pawn_shield_black(board, state, k);
-    state.king_safety[BLACK] = t * board.piece_mat[WHITE] / SAFETY_DIVISOR - shut_in_rook_black(board, k);
-    return state.king_safety[BLACK];
+int king_safety_black(const Board& board, EvalTerms& terms, EvalState& state, int k) {
+    const int t = king_table[BLACK][k] - terms.tropism[WHITE] + pawn_shield_black(board, state, k);
+    terms.king_safety[BLACK] = t * board.piece_mat[WHITE] / SAFETY_DIVISOR - shut_in_rook_black(board, k);
+    return terms.king_safety[BLACK];
 }

@@ -65,17 +65,17 @@ int slider_mobility(const Board& board, int c, int p, int sq) {
     return count_squares(counted);
 }
 
-void evaluate_mobility(const Board& board, EvalState& state) {
+void evaluate_mobility(const Board& board, EvalTerms& terms) {
     for (int c = 0; c < 2; ++c) {
         for (Bitboard b = board.pieces[c][KNIGHT]; b; b &= b - 1) {
             const int sq = lowest_square(b);
-            state.mobility[c] += knight_mobility_table[KNIGHTMATE ? commoner_mobility(board, c, sq)
+            terms.mobility[c] += knight_mobility_table[KNIGHTMATE ? commoner_mobility(board, c, sq)
                                                             : knight_mobility(board, c, sq)];
         }
         for (Bitboard b = board.pieces[c][BISHOP]; b; b &= b - 1)
-            state.mobility[c] += bishop_mobility_table[slider_mobility(board, c, BISHOP, lowest_square(b))];
+            terms.mobility[c] += bishop_mobility_table[slider_mobility(board, c, BISHOP, lowest_square(b))];
         for (Bitboard b = board.pieces[c][ROOK]; b; b &= b - 1)
-            state.mobility[c] += rook_mobility_table[slider_mobility(board, c, ROOK, lowest_square(b))];
+            terms.mobility[c] += rook_mobility_table[slider_mobility(board, c, ROOK, lowest_square(b))];
     }
 }
 
@@ -151,25 +151,25 @@ int open_file_bonus(const Board& board, int c, int sq) {
     return board.pieces[c ^ 1][PAWN] & file ? 10 : 15;
 }
 
-void early_patterns(const Board& board, EvalState& state) {
-    state.side_score[WHITE] -= blocked_pawn(board, WHITE, D2, D3) + blocked_pawn(board, WHITE, E2, E3);
-    state.side_score[BLACK] -= blocked_pawn(board, BLACK, D7, D6) + blocked_pawn(board, BLACK, E7, E6);
-    state.side_score[WHITE] += fianchetto(board, WHITE, G3, G2, G_FIANCHETTO);
-    state.side_score[BLACK] += fianchetto(board, BLACK, G6, G7, G_FIANCHETTO);
-    state.side_score[WHITE] += fianchetto(board, WHITE, B3, B2, B_FIANCHETTO);
-    state.side_score[BLACK] += fianchetto(board, BLACK, B6, B7, B_FIANCHETTO);
+void early_patterns(const Board& board, EvalTerms& terms) {
+    terms.side_score[WHITE] -= blocked_pawn(board, WHITE, D2, D3) + blocked_pawn(board, WHITE, E2, E3);
+    terms.side_score[BLACK] -= blocked_pawn(board, BLACK, D7, D6) + blocked_pawn(board, BLACK, E7, E6);
+    terms.side_score[WHITE] += fianchetto(board, WHITE, G3, G2, G_FIANCHETTO);
+    terms.side_score[BLACK] += fianchetto(board, BLACK, G6, G7, G_FIANCHETTO);
+    terms.side_score[WHITE] += fianchetto(board, WHITE, B3, B2, B_FIANCHETTO);
+    terms.side_score[BLACK] += fianchetto(board, BLACK, B6, B7, B_FIANCHETTO);
 }
 
-void late_patterns(const Board& board, EvalState& state) {
+void late_patterns(const Board& board, EvalTerms& terms) {
     if (board.piece_at(WHITE, KNIGHT, C3) && board.piece_at(WHITE, PAWN, C2) && board.piece_at(WHITE, PAWN, D4) &&
         !board.piece_at(WHITE, PAWN, E4))
-        state.side_score[WHITE] -= C_PAWN_BLOCKER;
+        terms.side_score[WHITE] -= C_PAWN_BLOCKER;
     if (board.piece_at(BLACK, KNIGHT, C6) && board.piece_at(BLACK, PAWN, C7) && board.piece_at(BLACK, PAWN, D5) &&
         !board.piece_at(BLACK, PAWN, E5))
-        state.side_score[BLACK] -= C_PAWN_BLOCKER;
+        terms.side_score[BLACK] -= C_PAWN_BLOCKER;
     const int wk = board.king_square[WHITE], bk = board.king_square[BLACK];
     if ((wk == G1 && board.piece_at(WHITE, BISHOP, F1)) || (wk == B1 && board.piece_at(WHITE, BISHOP, C1)))
-        state.side_score[WHITE] += 25;
+        terms.side_score[WHITE] += 25;
     if ((bk == G8 && board.piece_at(BLACK, BISHOP, F8)) || (bk == B8 && board.piece_at(BLACK, BISHOP, C8)))
-        state.side_score[BLACK] += 25;
+        terms.side_score[BLACK] += 25;
 }

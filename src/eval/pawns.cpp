@@ -73,8 +73,8 @@ int pawn_terms(const Board& board, int c) {
            sum_over(passed, [c](int sq) { return 20 * rows_advanced(c, row_of(sq)); });
 }
 
-void score_pawns(const Board& board, EvalState& state) {
-    for (int c = 0; c < 2; ++c) state.pawn_structure[c] += pawn_terms(board, c);
+void score_pawns(const Board& board, EvalTerms& terms) {
+    for (int c = 0; c < 2; ++c) terms.pawn_structure[c] += pawn_terms(board, c);
 }
 
 }  // namespace
@@ -112,32 +112,32 @@ int unmoved_centre_penalty(const Board& board, int c) {
     return board.piece_at(c, PAWN, white ? D2 : D7) && board.piece_at(c, PAWN, white ? E2 : E7) ? -20 : 0;
 }
 
-void evaluate_pawns(const Board& board, EvalState& state) {
+void evaluate_pawns(const Board& board, EvalTerms& terms, EvalState& state) {
     if constexpr (LEAN) {
         // No table: the per-pawn terms only, kept for the last pawn sets;
         // evaluate adds the centre terms.
         if (state.lean_pawns.changed_to_board(board)) {
-            score_pawns(board, state);
-            state.lean_structure[WHITE] = state.pawn_structure[WHITE];
-            state.lean_structure[BLACK] = state.pawn_structure[BLACK];
+            score_pawns(board, terms);
+            state.lean_structure[WHITE] = terms.pawn_structure[WHITE];
+            state.lean_structure[BLACK] = terms.pawn_structure[BLACK];
         }
-        state.pawn_structure[WHITE] = state.lean_structure[WHITE];
-        state.pawn_structure[BLACK] = state.lean_structure[BLACK];
+        terms.pawn_structure[WHITE] = state.lean_structure[WHITE];
+        terms.pawn_structure[BLACK] = state.lean_structure[BLACK];
         return;
     }
     const int32_t key = board.pawn_key;
     PawnHashEntry& entry = state.pawns->entry(key);
     if (entry.key == key) {
-        state.pawn_structure[WHITE] = entry.white;
-        state.pawn_structure[BLACK] = entry.black;
+        terms.pawn_structure[WHITE] = entry.white;
+        terms.pawn_structure[BLACK] = entry.black;
         return;
     }
-    score_pawns(board, state);
+    score_pawns(board, terms);
     for (int c = 0; c < 2; ++c)
-        state.pawn_structure[c] += centre_pawn_bonus(board, c) + unmoved_centre_penalty(board, c);
+        terms.pawn_structure[c] += centre_pawn_bonus(board, c) + unmoved_centre_penalty(board, c);
     entry.key = key;
-    entry.white = static_cast<int16_t>(state.pawn_structure[WHITE]);
-    entry.black = static_cast<int16_t>(state.pawn_structure[BLACK]);
+    entry.white = static_cast<int16_t>(terms.pawn_structure[WHITE]);
+    entry.black = static_cast<int16_t>(terms.pawn_structure[BLACK]);
 }
 
 void show_pawn_attacks(const Position& position) {

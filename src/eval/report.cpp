@@ -48,28 +48,29 @@ void print_term(const char* heading, const char* white_label, const int (&term)[
                 term[WHITE] - term[BLACK]);
 }
 
-void print_king_safety(const Board& board, EvalState& state) {
+void print_king_safety(const Board& board, EvalState& state, const EvalTerms& terms) {
     std::printf("KING SAFETY\n");
-    std::printf("Tropism to enemy: white %5d  black: %5d\n", state.tropism[WHITE], state.tropism[BLACK]);
+    std::printf("Tropism to enemy: white %5d  black: %5d\n", terms.tropism[WHITE], terms.tropism[BLACK]);
     std::printf("Pawn shield     : white %5d  black: %4d\n",
                 pawn_shield_white(board, state, board.king_square[WHITE]),
                 pawn_shield_black(board, state, board.king_square[BLACK]));
-    std::printf("Full result     : white %5d  black: %5d  total: %4d\n", state.king_safety[WHITE],
-                state.king_safety[BLACK], state.king_safety[WHITE] - state.king_safety[BLACK]);
+    std::printf("Full result     : white %5d  black: %5d  total: %4d\n", terms.king_safety[WHITE],
+                terms.king_safety[BLACK], terms.king_safety[WHITE] - terms.king_safety[BLACK]);
 }
 
 }  // namespace
 
 void show_eval(const Position& position, EvalState& state) {
     const Board& board = position.board;
-    const int score = evaluate(position, state, -10000, 10000);
+    EvalTerms terms;
+    const int score = evaluate(position, state, terms, -10000, 10000);
     std::printf("%s\n", RULE);
     std::printf("Total score: %d\n\n", score);
     print_raw_data(board);
     print_material(board);
-    print_term("PAWN STRUCTURE\n", "white ", state.pawn_structure, "  total: ");
-    print_term("MOBILITY\n", "white: ", state.mobility, "  total ");
-    if constexpr (!LEAN) print_term("MATERIAL ADJUSTEMENT\n", "white: ", state.material_adjust, "  total ");
-    if (board.piece_mat[WHITE] > 1200 && board.piece_mat[BLACK] > 1200) print_king_safety(board, state);
+    print_term("PAWN STRUCTURE\n", "white ", terms.pawn_structure, "  total: ");
+    print_term("MOBILITY\n", "white: ", terms.mobility, "  total ");
+    if constexpr (!LEAN) print_term("MATERIAL ADJUSTEMENT\n", "white: ", terms.material_adjust, "  total ");
+    if (board.piece_mat[WHITE] > 1200 && board.piece_mat[BLACK] > 1200) print_king_safety(board, state, terms);
     std::printf("%s", RULE);
 }

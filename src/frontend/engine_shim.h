@@ -1,11 +1,13 @@
 // The front end's transitional view of the engine. The front end was
 // written when the position, the evaluation and the search were global
-// records; the engine now keeps them in objects. Until the front end holds
-// its game and its search itself, this header gives it the old names on top
-// of one process-wide game position: board, move_stack, first_move and
-// game_history are that position's fields, and the functions below act on
-// it. Nothing outside src/frontend/ (and the tests and tools that drive the
-// front end) may use this header.
+// records; the engine now keeps them in objects (Position, EvalState,
+// TranspositionTable, Search). Until the front end holds its game and its
+// search itself, this header gives it the old names on top of one
+// process-wide game position and one default search with its tables:
+// board, move_stack, first_move and game_history are the game's fields, the
+// functions below act on the game, and run_search searches a copy of it.
+// Nothing outside src/frontend/ (and the tests, tools and fuzzers that
+// drive the front end) may use this header.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -20,6 +22,9 @@ extern Position game;
 }  // namespace engine_shim
 
 inline Position& game_position() { return engine_shim::game; }
+// The search of the engine's moves and analysis, with the tables every
+// search of the front end shares.
+Search& default_search();
 
 inline Board& board = engine_shim::game.board;
 inline MoveEntry (&move_stack)[MOVE_STACK_SIZE] = engine_shim::game.move_stack;
@@ -61,19 +66,47 @@ inline int text_to_move(const char* text, bool lower_case_pieces = false) {
     return game_position().text_to_move(text, lower_case_pieces, piece_letters_in_use());
 }
 
-// The book in the game's position.
-inline Move book_move() { return book_move(game_position()); }
+// The book in the game's position; with use_book false (the UCI option
+// OwnBook) it is never consulted.
+inline bool use_book = true;
+inline Move book_move() { return use_book ? book_move(game_position()) : NO_MOVE; }
 inline std::vector<BookChoice> book_choices() { return book_choices(game_position()); }
 inline uint64_t polyglot_key() { return polyglot_key(board); }
 
-// The evaluation of the game's position, in the state of the search.
-inline int evaluate(int alpha, int beta) { return evaluate(game_position(), search_eval_state(), alpha, beta); }
-inline void show_eval() { show_eval(game_position(), search_eval_state()); }
+// The evaluation of the game's position, in the state of the default search
+// (whose counts "stats" shows).
+inline int evaluate(int alpha, int beta) {
+    return evaluate(game_position(), default_search().eval_state(), alpha, beta);
+}
+inline void show_eval() { show_eval(game_position(), default_search().eval_state()); }
 inline void show_pawn_attacks() { show_pawn_attacks(game_position()); }
 
-// The transposition table of the searches.
-inline void tt_clear() { search_transposition_table().clear(); }
-inline int tt_resize_mib(int mib) { return search_transposition_table().resize_mib(mib); }
+// The tables of the default search. Clearing the transposition table starts
+// a new game for it.
+inline void tt_clear() { default_search().new_game(); }
+inline int tt_resize_mib(int mib) { return default_search().table().resize_mib(mib); }
 
-// A search of the game's position (not inline: the fuzzers cap it).
+// Time control with the UCI option "Move Overhead".
+inline int move_overhead_ms = DEFAULT_MOVE_OVERHEAD_MS;
+inline int clock_budget(int time_left, int increment, int moves_to_go) {
+    return clock_budget(time_left, increment, moves_to_go, move_overhead_ms);
+}
+inline void set_move_limits(SearchLimits& limits, const MoveLimits& move, int side) {
+    set_move_limits(limits, move, side, move_overhead_ms);
+}
+
+// A search of the game's position by the default search (not inline: the
+// fuzzers cap it). While it runs, poll_input reads what the active protocol
+// sent meanwhile (every 1024 nodes) and report_search shows the thinking as
+// limits.output asks for; both are defined by the front end.
 SearchResult run_search(const SearchLimits& limits);
+void poll_input();
+void report_search(const SearchReport& report);
+// The default search while it runs, or after it.
+inline void request_stop() { default_search().request_stop(); }
+inline bool stop_requested() { return default_search().stop_requested(); }
+inline void budget_from_now(int ms) { default_search().budget_from_now(ms); }
+inline int elapsed_ms() { return default_search().elapsed_ms(); }
+inline SearchProgress search_progress() { return default_search().progress(); }
+// "stats": the statistics of the default search's last search.
+void print_stats();

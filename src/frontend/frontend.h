@@ -11,6 +11,8 @@
 #include "session.h"
 
 void show_board();
+// The statistics of a search, as "stats" prints them.
+void print_search_stats(const SearchStats& stats);
 
 // Standard algebraic notation (Nf3, exd5, O-O, e8=Q), with the letters of
 // piece_letters (in the knightmate program "K" is the royal piece and "N"

@@ -12,7 +12,9 @@ constexpr int EXT_FUTILITY_MARGIN = 600;   // depth 2
 // Null move: hand the move to the opponent with a reduced search; if the
 // side to move still stands at beta or above, the node fails high.
 // Returns 1 when the node is done, with its result in result.
-int try_null_move(int beta, int depth, int& result) {
+}  // namespace
+
+int Search::try_null_move(int beta, int depth, int& result) {
     ++null_tries;
     const UndoRecord saved = pos.make_null_move();
     const int reduced = depth <= 6 ? depth - 3 : depth - 4;
@@ -32,7 +34,7 @@ int try_null_move(int beta, int depth, int& result) {
 
 // Killer update: the node's best move, when it captures nothing on its
 // to-square, becomes the first killer of its depth.
-void remember_killer(Move best, int depth) {
+void Search::remember_killer(Move best, int depth) {
     if (pos.board.color[move_to(best)] != EMPTY) return;
     Killers& k = killers[depth];
     const int from = move_from(best), to = move_to(best);
@@ -46,7 +48,7 @@ void remember_killer(Move best, int depth) {
 
 // Score of one move already made: zero window with re-search after the
 // first improvement in PV nodes, the full window elsewhere.
-int search_move(int alpha, int beta, int depth, bool pv_node, bool found) {
+int Search::search_move(int alpha, int beta, int depth, bool pv_node, bool found) {
     if (pv_node && depth > 2) {
         if (found) {
             const int score = -search(-alpha - 1, -alpha, depth - 1, true, false);
@@ -58,12 +60,10 @@ int search_move(int alpha, int beta, int depth, bool pv_node, bool found) {
     return -search(-beta, -alpha, depth - 1, true, false);
 }
 
-}  // namespace
-
-int search(int alpha, int beta, int depth, bool null_ok, bool pv_node) {
+int Search::search(int alpha, int beta, int depth, bool null_ok, bool pv_node) {
     if (depth == 0) return quiesce(alpha, beta);
     enter_node();
-    if (pos.board.ply >= MAX_PLY - 1) return evaluate(pos, search_eval, alpha, beta);   // no room for another ply
+    if (pos.board.ply >= MAX_PLY - 1) return evaluate(pos, eval, alpha, beta);   // no room for another ply
     if (pos.repetition_count() > 0) return 0;
 
     const int entry_alpha = alpha;
@@ -82,18 +82,18 @@ int search(int alpha, int beta, int depth, bool null_ok, bool pv_node) {
     } else {
         int result = 0;
         if (null_ok && !mate_search && pos.board.piece_mat[pos.board.side] > NULL_MOVE_MATERIAL && depth >= 3 &&
-            evaluate(pos, search_eval, alpha, beta) > beta && try_null_move(beta, depth, result))
+            evaluate(pos, eval, alpha, beta) > beta && try_null_move(beta, depth, result))
             return result;
         if constexpr (HAS_FUTILITY) {
             if ((depth == 1 || depth == 2) && alpha > -MATE_BOUND && beta < MATE_BOUND) {
                 futility = true;
-                futility_base = evaluate(pos, search_eval, alpha, beta) +
+                futility_base = evaluate(pos, eval, alpha, beta) +
                                 (depth == 1 ? FUTILITY_MARGIN : EXT_FUTILITY_MARGIN);
             }
         }
     }
 
-    pos.generate_moves(history_table);
+    pos.generate_moves(history);
     order_killers(depth);
     if constexpr (HAS_TT) order_hash_move(slot);
     if (follow_pv) order_pv_move();
@@ -131,7 +131,7 @@ int search(int alpha, int beta, int depth, bool null_ok, bool pv_node) {
         if (score <= alpha) continue;
         found = true;
         best = m;
-        history_table[move_from(m)][move_to(m)] += depth;
+        history[move_from(m)][move_to(m)] += depth;
         if (score >= beta) {
             if constexpr (LEAN) {
                 remember_killer(m, depth);

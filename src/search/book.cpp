@@ -13,8 +13,6 @@
 #include <unistd.h>
 #include "book.h"
 
-bool use_book = true;
-
 namespace {
 
 std::FILE* book_file = nullptr;
@@ -295,7 +293,6 @@ std::vector<BookChoice> book_choices(Position& pos) {
 }
 
 Move book_move(Position& pos) {
-    if (!use_book) return NO_MOVE;
     if (polyglot_is_open()) return weighted_choice(polyglot_choices(pos));
     const Candidates candidates = text_candidates(pos);
     if (candidates.total == 0) return NO_MOVE;

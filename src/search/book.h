@@ -9,8 +9,6 @@
 #include <vector>
 #include "../board/board.h"
 
-// With use_book false the book is never consulted.
-extern bool use_book;
 // open_book seeds the random choice of book moves and opens the chosen
 // book ("book.txt" until another is chosen); close_book closes it.
 void open_book();

@@ -6,57 +6,52 @@
 
 namespace {
 
-// The root moves the running search may play (empty: all), and those that
-// better lines of the same iteration already begin with.
-std::vector<Move> allowed_root_moves;
-std::vector<Move> taken_root_moves;
-
 bool contains(const std::vector<Move>& moves, Move m) {
     return std::find(moves.begin(), moves.end(), m) != moves.end();
 }
 
-bool root_move_wanted(Move m) {
+// The deepest iteration: the limit, within the room of the per-ply tables
+// (one check extension at the root must still fit). A mate in n moves
+// shows at depth 2n, where the mated side's node is still searched in full.
+int last_iteration(const SearchLimits& limits) {
+    int last = std::min(limits.depth, MAX_DEPTH_LIMIT);
+    if (limits.mate > 0) last = std::min(last, 2 * limits.mate);
+    return last;
+}
+
+}  // namespace
+
+bool Search::root_move_wanted(Move m) const {
     if (!allowed_root_moves.empty() && !contains(allowed_root_moves, m)) return false;
     return taken_root_moves.empty() || !contains(taken_root_moves, m);
 }
 
-void clear_tables() {
-    std::memset(pv, 0, sizeof pv);
-    std::memset(history_table, 0, sizeof history_table);
-    std::memset(killers, 0, sizeof killers);
-}
-
-// The output of the running search, and its best line so far with its
-// score: the root's latest improvement, or the last completed iteration.
-SearchOutput output = SearchOutput::SILENT;
-SearchLine root_line;
-
-SearchLine principal_line(int score) {
+SearchLine Search::principal_line(int score) const {
     SearchLine line;
     line.score = score;
     line.moves.assign(pv[0], pv[0] + pv_length[0]);
     return line;
 }
 
-void report(SearchEvent event, int depth, const SearchLine& line, int index) {
+void Search::report(SearchEvent event, int depth, const SearchLine& line, int index) {
     const SearchReport r{event, output, depth, line.score, index, line.moves.data(),
                          static_cast<int>(line.moves.size()), static_cast<uint64_t>(node_count),
                          elapsed_ms(), 0};
-    report_search(r);
+    observer->report(r);
 }
 
-void report_soft_stop() {
+void Search::report_soft_stop() {
     SearchReport r{};
     r.event = SearchEvent::SOFT_STOP;
     r.output = output;
     r.saved_ms = time_left_ms();
-    report_search(r);
+    observer->report(r);
 }
 
 // After a finished iteration: true when the search is to end here, on the
 // soft time limit or once the lines found are all mates. A search for a
 // mate goes on until it finds one that is short enough.
-bool iteration_ends_search(const SearchLimits& limits, const std::vector<SearchLine>& lines) {
+bool Search::iteration_ends_search(const SearchLimits& limits, const std::vector<SearchLine>& lines) {
     if (soft_time_spent()) {
         report_soft_stop();
         return true;
@@ -71,7 +66,7 @@ bool iteration_ends_search(const SearchLimits& limits, const std::vector<SearchL
 
 // Score of one root move already made: the first improvement is searched
 // with the full window, every later move with a zero window first.
-int search_root_move(int alpha, int beta, int depth, bool found) {
+int Search::search_root_move(int alpha, int beta, int depth, bool found) {
     if (found) {
         const int score = -search(-alpha - 1, -alpha, depth - 1, true, false);
         if (score <= alpha) return score;
@@ -81,7 +76,7 @@ int search_root_move(int alpha, int beta, int depth, bool found) {
 
 // The principal line to follow first: the moves a line began with in the
 // iteration before.
-void follow_line(const std::vector<Move>& moves) {
+void Search::follow_line(const std::vector<Move>& moves) {
     std::memset(pv[0], 0, sizeof pv[0]);
     std::copy(moves.begin(), moves.end(), pv[0]);
 }
@@ -90,7 +85,7 @@ void follow_line(const std::vector<Move>& moves) {
 // wanted root moves, then the best of the others, and so on. Returns false
 // when the search was stopped meanwhile; lines keeps the lines of the last
 // iteration then, with those found since in front.
-bool search_lines(int depth, int count, std::vector<SearchLine>& lines) {
+bool Search::search_lines(int depth, int count, std::vector<SearchLine>& lines) {
     std::vector<SearchLine> found;
     taken_root_moves.clear();
     for (int k = 0; k < count; ++k) {
@@ -113,16 +108,7 @@ bool search_lines(int depth, int count, std::vector<SearchLine>& lines) {
     return true;
 }
 
-// The deepest iteration: the limit, within the room of the per-ply tables
-// (one check extension at the root must still fit). A mate in n moves
-// shows at depth 2n, where the mated side's node is still searched in full.
-int last_iteration(const SearchLimits& limits) {
-    int last = std::min(limits.depth, MAX_DEPTH_LIMIT);
-    if (limits.mate > 0) last = std::min(last, 2 * limits.mate);
-    return last;
-}
-
-SearchResult result_of(const std::vector<SearchLine>& lines) {
+SearchResult Search::result_of(const std::vector<SearchLine>& lines) const {
     SearchResult result;
     result.lines = lines;
     if (!lines.empty() && !lines.front().moves.empty()) {
@@ -137,10 +123,10 @@ SearchResult result_of(const std::vector<SearchLine>& lines) {
     return result;
 }
 
-}  // namespace
-
-SearchResult run_search(const Position& position, const SearchLimits& limits) {
+SearchResult Search::run_search(const Position& position, const SearchLimits& limits,
+                                SearchObserver& watcher) {
     pos.copy_game(position);
+    observer = &watcher;
     output = limits.output;
     allowed_root_moves = limits.root_moves;
     taken_root_moves.clear();
@@ -150,7 +136,9 @@ SearchResult run_search(const Position& position, const SearchLimits& limits) {
     start_clock(limits);
     pos.board.ply = 0;
     clear_stats();
-    clear_tables();
+    std::memset(pv, 0, sizeof pv);
+    std::memset(history, 0, sizeof history);
+    std::memset(killers, 0, sizeof killers);
     report(SearchEvent::STARTED, 0, root_line, 0);
     const int count = std::max(limits.lines, 1);
     std::vector<SearchLine> lines;
@@ -170,15 +158,16 @@ SearchResult run_search(const Position& position, const SearchLimits& limits) {
     }
     // A single line may have improved within an unfinished iteration.
     if (count == 1) lines.assign(1, root_line);
+    observer = &nobody();
     return result_of(lines);
 }
 
-int search_root(int alpha, int beta, int depth, SearchOutput out) {
+int Search::search_root(int alpha, int beta, int depth, SearchOutput out) {
     enter_node();
     const int iteration = depth;   // reported; depth may grow by a check extension
     const bool check = pos.in_check(pos.board.side);
     if (check) ++depth;
-    pos.generate_moves(history_table);
+    pos.generate_moves(history);
     if (follow_pv) order_pv_move();
 
     bool found = false, legal = false;
@@ -192,7 +181,7 @@ int search_root(int alpha, int beta, int depth, SearchOutput out) {
         if (stop_search) return 0;
         if (score <= alpha) continue;
         found = true;
-        history_table[move_from(m)][move_to(m)] += depth;
+        history[move_from(m)][move_to(m)] += depth;
         killers[depth].from1 = move_from(m);   // the old first killer is not kept
         killers[depth].to1 = move_to(m);
         if (score >= beta) return beta;

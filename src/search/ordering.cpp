@@ -24,7 +24,7 @@ constexpr std::array<int, EMPTY + 1> VALUE_BY_CODE = [] {
     return v;
 }();
 
-inline int value_on(int sq) { return VALUE_BY_CODE[pos.board.piece[sq]]; }
+inline int value_on(const Board& board, int sq) { return VALUE_BY_CODE[board.piece[sq]]; }
 
 inline bool same_squares(Move m, int from, int to) {
     return move_from(m) == from && move_to(m) == to;
@@ -32,17 +32,17 @@ inline bool same_squares(Move m, int from, int to) {
 
 }  // namespace
 
-int capture_gain(Move m) {
+int Search::capture_gain(Move m) const {
     if (move_flags(m) & MF_PROMOTE) return 1850;
-    return value_on(move_to(m));
+    return value_on(pos.board, move_to(m));
 }
 
-bool bad_capture(Move m) {
+bool Search::bad_capture(Move m) const {
     const int defender = pos.board.xside;
     if (pos.board.piece_mat[defender] < 1200) return false;
     if (move_flags(m) & MF_PROMOTE) return false;
     const int from = move_from(m), to = move_to(m);
-    const int victim = value_on(to), attacker = value_on(from);
+    const int victim = value_on(pos.board, to), attacker = value_on(pos.board, from);
     if (victim + 150 < attacker && pos.board.pawn_attacks[defender][to] > 0) return true;
     if (victim + 350 >= attacker) return false;
     // Guarded by a knight, or by a bishop on a diagonal open up to it.
@@ -50,7 +50,7 @@ bool bad_capture(Move m) {
     return (bishop_attacks(to, pos.board.all_occupied()) & pos.board.pieces[defender][BISHOP]) != 0;
 }
 
-void order_pv_move() {
+void Search::order_pv_move() {
     follow_pv = 0;
     for (int i = pos.first_move[pos.board.ply]; i < pos.first_move[pos.board.ply + 1]; ++i) {
         if (pos.move_stack[i].move == pv[0][pos.board.ply]) {
@@ -61,7 +61,7 @@ void order_pv_move() {
     }
 }
 
-void order_hash_move(int slot) {
+void Search::order_hash_move(int slot) {
     const TTEntry& e = tt.read(slot);
     if (!tt_same_key(e, pos.board.hash)) return;
     for (int i = pos.first_move[pos.board.ply]; i < pos.first_move[pos.board.ply + 1]; ++i) {
@@ -80,15 +80,15 @@ inline Move squares_word(int from, int to) { return from | to << 8; }
 
 // Adds the killer bonuses over entries [i, end) as the full scan would;
 // returns the matches counted so far.
-int mark_killers(int i, int end, Move key1, Move key2, int matches) {
+int mark_killers(MoveEntry* move_stack, int i, int end, Move key1, Move key2, int matches) {
     for (; i < end; ++i) {
-        const Move squares = pos.move_stack[i].move & SQUARES_MASK;
+        const Move squares = move_stack[i].move & SQUARES_MASK;
         if (squares == key2) {
-            pos.move_stack[i].score += SECOND_KILLER_BONUS;
+            move_stack[i].score += SECOND_KILLER_BONUS;
             ++matches;
         }
         if (squares == key1) {
-            pos.move_stack[i].score += FIRST_KILLER_BONUS;
+            move_stack[i].score += FIRST_KILLER_BONUS;
             ++matches;
         }
         if (matches >= 2) return matches;
@@ -98,7 +98,7 @@ int mark_killers(int i, int end, Move key1, Move key2, int matches) {
 
 }  // namespace
 
-void order_killers(int depth) {
+void Search::order_killers(int depth) {
     const Killers& k = killers[depth];
     const Move key1 = squares_word(k.from1, k.to1), key2 = squares_word(k.from2, k.to2);
     const int end = pos.first_move[pos.board.ply + 1];
@@ -113,11 +113,11 @@ void order_killers(int depth) {
             _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(&pos.move_stack[i])), mask);
         const __m256i hits = _mm256_or_si256(_mm256_cmpeq_epi64(squares, first), _mm256_cmpeq_epi64(squares, second));
         if (_mm256_testz_si256(hits, hits)) continue;
-        matches = mark_killers(i, i + 4, key1, key2, matches);
+        matches = mark_killers(pos.move_stack, i, i + 4, key1, key2, matches);
         if (matches >= 2) return;
     }
 #endif
-    mark_killers(i, end, key1, key2, matches);
+    mark_killers(pos.move_stack, i, end, key1, key2, matches);
 }
 
-void pick_move(int i) { pick_next(pos, i); }
+void Search::pick_move(int i) { pick_next(pos, i); }

@@ -12,12 +12,12 @@ constexpr int DELTA_MARGIN = 250;
 
 }  // namespace
 
-int quiesce(int alpha, int beta) {
+int Search::quiesce(int alpha, int beta) {
     enter_node();
     ++quiesce_nodes;
-    if (pos.board.ply >= MAX_PLY - 1) return evaluate(pos, search_eval, alpha, beta);   // no room for another ply
+    if (pos.board.ply >= MAX_PLY - 1) return evaluate(pos, eval, alpha, beta);   // no room for another ply
 
-    const int stand_pat = evaluate(pos, search_eval, alpha, beta);
+    const int stand_pat = evaluate(pos, eval, alpha, beta);
     if (stand_pat >= beta) return beta;
     if (stand_pat > alpha) alpha = stand_pat;
     const int delta_base = stand_pat + DELTA_MARGIN;
@@ -26,7 +26,7 @@ int quiesce(int alpha, int beta) {
         return alpha;
     }
 
-    pos.generate_captures(history_table);
+    pos.generate_captures(history);
     if (follow_pv) order_pv_move();
     for (int i = pos.first_move[pos.board.ply]; i < pos.first_move[pos.board.ply + 1]; ++i) {
         pick_next(pos, i);

@@ -1,11 +1,16 @@
-// Search: a function called with the limits of one search that returns its
-// result. The driver iterates the alpha-beta and quiescence searches; the
-// transposition table and the time control have headers of their own, and
-// the opening book (book.h) is the front end's to ask before a search. The
-// search never prints: it reports through the hooks the front end defines
-// below.
+// Search: one search is an object. A Search is given the tables it probes
+// (a transposition table and a pawn table, which several searches may
+// share or each have their own); run_search searches a copy of a position
+// within the limits and returns the result. While it runs, the search calls
+// its observer: poll about every 1024 nodes (the observer may stop the
+// search or give it a budget), report with its thinking. The search never
+// prints and never reads input. The driver iterates the alpha-beta and
+// quiescence searches; the transposition table and the time control have
+// headers of their own, and the opening book (book.h) is for the caller to
+// ask before a search.
 #pragma once
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 #include "../board/board.h"
 #include "../eval/eval.h"
@@ -41,22 +46,14 @@ struct SearchResult {
     bool from_book = false;   // set by callers that took the move from the book
 };
 
-// Searches a copy of the position within the limits; the position itself
-// stays as it was.
-SearchResult run_search(const Position& position, const SearchLimits& limits);
-
-// The running search as the front end may show it meanwhile.
+// The running search as a caller may show it meanwhile.
 struct SearchProgress {
     int depth;       // iterations completed
     uint64_t nodes;
     int elapsed_ms;
 };
-SearchProgress search_progress();
 
-// What the search needs from the front end, defined there. poll_input is
-// called while a search runs (every 1024 nodes): it reads what the active
-// protocol sent meanwhile and may call request_stop or budget_from_now.
-// report_search shows the thinking as limits.output asks for.
+// The thinking of a search, as its observer receives it.
 enum class SearchEvent {
     STARTED,     // before the first iteration
     IMPROVED,    // a new best root move within an iteration
@@ -75,15 +72,187 @@ struct SearchReport {
     int elapsed_ms;
     int saved_ms;      // SOFT_STOP: time left of the budget
 };
-void poll_input();
-void report_search(const SearchReport& report);
 
-// Statistics of the last search ("stats").
-void print_stats();
+// The node counter wraps as a 32-bit count does, signed in the lean program.
+using NodeCounter = std::conditional_t<LEAN, int32_t, uint32_t>;
 
-// The evaluation state of the search (its counts and the terms of its last
-// evaluation), for the reports of the position.
-EvalState& search_eval_state();
-// The transposition table of the search.
-TranspositionTable& search_transposition_table();
+// Statistics of a search ("stats"): what it counted since it started.
+struct SearchStats {
+    NodeCounter nodes = 0;
+    int quiesce_nodes = 0;
+    int hopeless_nodes = 0;   // quiescence nodes given up at once
+    int delta_cuts = 0;
+    int eval_count = 0;
+    int lazy_eval_count = 0;
+    int null_tries = 0;
+    int null_cuts = 0;
+    int hash_tries = 0;
+    int hash_cuts = 0;
+};
 
+class Search;
+
+// The tables whose entries make_move fetches ahead for the position of a
+// search.
+struct PositionTables {
+    const TranspositionTable* tt;
+    const PawnTable* pawns;
+};
+
+// What a search tells its caller while it runs. poll is called about every
+// 1024 nodes: it may read what arrived meanwhile and call the search's
+// request_stop or budget_from_now, or read its progress. report receives
+// the thinking as limits.output asks for it.
+class SearchObserver {
+public:
+    virtual ~SearchObserver() = default;
+    virtual void poll(Search& search) { (void)search; }
+    virtual void report(const SearchReport& report) { (void)report; }
+};
+
+class Search {
+public:
+    // The tables the search probes; they outlive it.
+    Search(TranspositionTable& table, PawnTable& pawns);
+    Search(const Search&) = delete;
+    Search& operator=(const Search&) = delete;
+
+    // Searches a copy of the position (from ply 0 of its move list) within
+    // the limits, telling the observer; the position itself stays as it was.
+    SearchResult run_search(const Position& position, const SearchLimits& limits, SearchObserver& observer);
+
+    // While a search runs (its observer's poll), or after it. request_stop:
+    // the search ends as soon as its first iteration is complete.
+    // budget_from_now: it has ms milliseconds from now (a ponder hit turns
+    // pondering into the search of the engine's move).
+    void request_stop() { stop_request = true; }
+    bool stop_requested() const { return stop_request; }
+    void budget_from_now(int ms);
+    int elapsed_ms() const;
+    SearchProgress progress() const;
+    // Ends the search at once, even before its first iteration is complete:
+    // it may then have no move. For callers that cap the work of a search.
+    void stop_now() { stop_search = true; }
+    // What the search counted, its evaluations included.
+    SearchStats stats() const;
+
+    // A new game: nothing that earlier searches found carries over (the
+    // transposition table's entries go).
+    void new_game();
+
+    // The tables and evaluation state the search uses, and its copy of the
+    // position as the last search left it (at its root); before the first
+    // search, an empty board.
+    TranspositionTable& table() { return tt; }
+    EvalState& eval_state() { return eval; }
+    const Position& position() const { return pos; }
+
+protected:
+    // The state of the running search and its nodes, for the files of the
+    // search (search_internal.h) and their unit tests, which derive from
+    // Search to reach them. Nothing here is for callers to set.
+    struct Killers {
+        int from1, to1;   // first killer
+        int from2, to2;   // second killer
+    };
+
+    // The position the search plays on, and what it probes.
+    Position pos;
+    TranspositionTable& tt;
+    EvalState eval;
+    PositionTables fetch_tables;
+    // Principal variations, killers and history of the running search.
+    Move pv[MAX_PLY][MAX_PLY];
+    int pv_length[MAX_PLY];
+    bool follow_pv = false;
+    Killers killers[MAX_PLY];
+    HistoryTable history;
+    // Deepest iteration finished in the running search; the clock never
+    // stops a search before depth 1 is complete, so a legal move is always
+    // known.
+    int completed_depth = 0;
+    // The search looks for a mate: what could hide one or misstate its
+    // distance is off. A null move passes, which hides the zugzwangs
+    // composed problems rest on; the table's scores were found at other plies.
+    bool mate_search = false;
+    // The root moves the running search may play (empty: all), those that
+    // better lines of the same iteration already begin with, its output and
+    // its best line so far with its score (the root's latest improvement, or
+    // the last completed iteration).
+    std::vector<Move> allowed_root_moves;
+    std::vector<Move> taken_root_moves;
+    SearchOutput output = SearchOutput::SILENT;
+    SearchLine root_line;
+    // Whom the running search tells; outside run_search, nobody.
+    SearchObserver* observer;
+    static SearchObserver& nobody();
+
+    // Statistics.
+    NodeCounter node_count = 0;
+    int quiesce_nodes = 0;
+    int hopeless_nodes = 0;
+    int delta_cuts = 0;
+    int null_tries = 0;
+    int null_cuts = 0;
+    int hash_tries = 0;
+    int hash_cuts = 0;
+    void clear_stats();
+
+    // The clock. stop_search: the search is to unwind now. The clock starts
+    // with the limits' budget; check_time, called every 1024 nodes, polls
+    // the observer and sets stop_search once depth 1 is complete and the
+    // time, the node budget or a request says so.
+    bool stop_search = false;
+    bool stop_request = false;   // the caller asked the search to stop
+    int64_t start_ms = 0;
+    int64_t stop_ms = 0;
+    int64_t soft_stop_ms = 0;
+    uint32_t node_limit = 0;     // 0: none
+    void start_clock(const SearchLimits& limits);
+    void set_deadlines(int64_t from, int ms);
+    void check_time();
+    // After a finished iteration: the soft limit is spent (never in the
+    // lean program), so no further iteration is started.
+    bool soft_time_spent() const;
+    // Milliseconds left until the hard limit.
+    int time_left_ms() const;
+
+    // Node bookkeeping (inline, in search_internal.h): every node starts
+    // with it.
+    void enter_node();
+    void update_pv(Move m);
+
+    // The driver.
+    bool root_move_wanted(Move m) const;
+    SearchLine principal_line(int score) const;
+    void report(SearchEvent event, int depth, const SearchLine& line, int index);
+    void report_soft_stop();
+    bool iteration_ends_search(const SearchLimits& limits, const std::vector<SearchLine>& lines);
+    int search_root_move(int alpha, int beta, int depth, bool found);
+    void follow_line(const std::vector<Move>& moves);
+    bool search_lines(int depth, int count, std::vector<SearchLine>& lines);
+    SearchResult result_of(const std::vector<SearchLine>& lines) const;
+
+    // The searches.
+    int search_root(int alpha, int beta, int depth, SearchOutput out);
+    int search(int alpha, int beta, int depth, bool null_ok, bool pv_node);
+    int quiesce(int alpha, int beta);
+    int try_null_move(int beta, int depth, int& result);
+    void remember_killer(Move best, int depth);
+    int search_move(int alpha, int beta, int depth, bool pv_node, bool found);
+
+    // The transposition table in the search. tt_probe, for a non-PV node:
+    // narrows the window; returns 1 when the entry ends the node, with the
+    // score to return in score. tt_store, at the end of a node: stores
+    // unless a deeper result for the key is kept.
+    int tt_probe(int slot, int depth, int& alpha, int& beta, int& score);
+    void tt_store(int slot, int depth, int alpha, int beta, int entry_alpha, Move best);
+
+    // Move ordering and capture helpers.
+    int capture_gain(Move m) const;
+    bool bad_capture(Move m) const;
+    void order_pv_move();
+    void order_hash_move(int slot);
+    void order_killers(int depth);
+    void pick_move(int i);
+};

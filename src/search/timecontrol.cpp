@@ -25,49 +25,35 @@ void limit_depth(SearchLimits& limits, int plies) {
 
 int clock_share_ms(int centiseconds) { return (centiseconds * 10) / 30; }
 
-int move_overhead_ms = DEFAULT_MOVE_OVERHEAD_MS;
-
-int clock_budget(int time_left, int increment, int moves_to_go) {
+int clock_budget(int time_left, int increment, int moves_to_go, int overhead_ms) {
     const int moves = moves_to_go > 0 ? moves_to_go : DEFAULT_MOVES_TO_GO;
     long long budget = time_left / moves + increment * 3LL / 4;
-    const long long ceiling = time_left - move_overhead_ms - time_left / 20;
+    const long long ceiling = time_left - overhead_ms - time_left / 20;
     if (budget > ceiling) budget = ceiling;
     return budget < 1 ? 1 : static_cast<int>(budget);
 }
 
-void set_move_limits(SearchLimits& limits, const MoveLimits& move, int side) {
+void set_move_limits(SearchLimits& limits, const MoveLimits& move, int side, int overhead_ms) {
     limits.depth = move.depth > 0 ? move.depth : MAX_DEPTH_LIMIT;
     limits.time_ms = DEFAULT_TIME_LIMIT_MS;
     limits.nodes = move.nodes > 0 ? static_cast<uint32_t>(move.nodes) : 0;
     const int time_left = move.time_left[side];
     if (move.move_time >= 0) {
-        const int t = move.move_time - move_overhead_ms;
+        const int t = move.move_time - overhead_ms;
         limits.time_ms = t < 1 ? 1 : t;
     } else if (time_left >= 0) {
-        limits.time_ms = clock_budget(time_left, move.increment[side], move.moves_to_go);
+        limits.time_ms = clock_budget(time_left, move.increment[side], move.moves_to_go, overhead_ms);
     }
     limits.infinite = move.infinite;
 }
 
-namespace {
-
-int64_t start_ms;
-int64_t stop_ms;
-int64_t soft_stop_ms;
-uint32_t node_limit;   // 0: none
-bool stop_request;     // someone outside asked the search to stop
-
-void set_deadlines(int64_t from, int ms) {
+void Search::set_deadlines(int64_t from, int ms) {
     stop_ms = from + ms;
     // 64-bit product: a budget of many seconds would overflow 32 bits.
     if constexpr (HAS_SOFT_TIME) soft_stop_ms = from + static_cast<int64_t>(ms) * 8 / 10;
 }
 
-}  // namespace
-
-bool stop_search;
-
-void start_clock(const SearchLimits& limits) {
+void Search::start_clock(const SearchLimits& limits) {
     stop_search = false;
     stop_request = false;
     node_limit = limits.nodes;
@@ -75,24 +61,20 @@ void start_clock(const SearchLimits& limits) {
     set_deadlines(start_ms, limits.infinite || limits.ponder ? INFINITE_TIME_MS : limits.time_ms);
 }
 
-int elapsed_ms() { return static_cast<int>(get_ms() - start_ms); }
+int Search::elapsed_ms() const { return static_cast<int>(get_ms() - start_ms); }
 
-int time_left_ms() { return static_cast<int>(stop_ms - get_ms()); }
+int Search::time_left_ms() const { return static_cast<int>(stop_ms - get_ms()); }
 
-void request_stop() { stop_request = true; }
-
-bool stop_requested() { return stop_request; }
-
-void check_time() {
-    poll_input();
+void Search::check_time() {
+    observer->poll(*this);
     if (completed_depth < 1) return;
     const bool nodes_spent = node_limit != 0 && static_cast<uint32_t>(node_count) >= node_limit;
     if (stop_request || nodes_spent || get_ms() >= stop_ms) stop_search = true;
 }
 
-bool soft_time_spent() {
+bool Search::soft_time_spent() const {
     if constexpr (HAS_SOFT_TIME) return get_ms() >= soft_stop_ms;
     return false;
 }
 
-void budget_from_now(int ms) { set_deadlines(get_ms(), ms); }
+void Search::budget_from_now(int ms) { set_deadlines(get_ms(), ms); }

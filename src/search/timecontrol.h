@@ -63,19 +63,10 @@ struct MoveLimits {
 // interface does not say.
 inline constexpr int DEFAULT_MOVE_OVERHEAD_MS = 30;
 inline constexpr int MAX_MOVE_OVERHEAD_MS = 5000;
-extern int move_overhead_ms;
 inline constexpr int DEFAULT_MOVES_TO_GO = 30;
 // Budget of one move from the clock: a share of the remaining time plus
-// most of the increment, never more than the clock minus a safety margin.
-int clock_budget(int time_left, int increment, int moves_to_go);
+// most of the increment, never more than the clock minus a safety margin
+// (the overhead and a twentieth).
+int clock_budget(int time_left, int increment, int moves_to_go, int overhead_ms);
 // The depth, time and nodes of a search of side's move under those limits.
-void set_move_limits(SearchLimits& limits, const MoveLimits& move, int side);
-
-// The clock of the running search. The search starts it and checks it;
-// the front end may ask it to stop, or give a pondering search its budget.
-void request_stop();
-bool stop_requested();
-// Gives the running search ms milliseconds from now (a ponder hit turns
-// pondering into the search of the engine's move).
-void budget_from_now(int ms);
-int elapsed_ms();
+void set_move_limits(SearchLimits& limits, const MoveLimits& move, int side, int overhead_ms);

@@ -9,7 +9,6 @@
 // table is zero until touched, and each is touched only as far as it is used.
 #include <cstring>
 #include "search_internal.h"
-#include "../eval/eval.h"
 
 static_assert(TT_MIN_SLOTS >= 1 << 16, "the entries keep the key's top 16 bits only");
 static_assert((TT_MIN_MIB << 20) / sizeof(TTEntry) >= TT_MIN_SLOTS);
@@ -118,19 +117,19 @@ int TranspositionTable::size_mib() const {
 namespace {
 
 // The knightmate table also demands the second key before trusting a score.
-inline bool same_position(const TTEntry& e) {
+inline bool same_position(const TTEntry& e, const Board& board) {
 #if defined(TARN_KNIGHTMATE)
-    return tt_same_key(e, pos.board.hash) && e.lock == pos.board.lock_key;
+    return tt_same_key(e, board.hash) && e.lock == board.lock_key;
 #else
-    return tt_same_key(e, pos.board.hash);
+    return tt_same_key(e, board.hash);
 #endif
 }
 
 }  // namespace
 
-int tt_probe(int slot, int depth, int& alpha, int& beta, int& score) {
+int Search::tt_probe(int slot, int depth, int& alpha, int& beta, int& score) {
     const TTEntry& e = tt.read(slot);
-    if (!same_position(e) || e.depth < depth) return 0;
+    if (!same_position(e, pos.board) || e.depth < depth) return 0;
     ++hash_tries;
     score = e.score;
     if (e.bound == TT_EXACT) {
@@ -149,7 +148,7 @@ int tt_probe(int slot, int depth, int& alpha, int& beta, int& score) {
     return 0;
 }
 
-void tt_store(int slot, int depth, int alpha, int beta, int entry_alpha, Move best) {
+void Search::tt_store(int slot, int depth, int alpha, int beta, int entry_alpha, Move best) {
     TTEntry& e = tt.write(slot);
     if (tt_same_key(e, pos.board.hash) && e.depth > depth) return;   // keep the deeper result
     e.check = tt_key_check(pos.board.hash);
@@ -165,9 +164,9 @@ void tt_store(int slot, int depth, int alpha, int beta, int entry_alpha, Move be
 
 // The child's slot in each table the search will probe: the transposition
 // table only when the child is searched full width.
-void prefetch_position_entries(const Position& position, bool in_quiesce) {
+void prefetch_position_entries(const PositionTables& tables, const Board& board, bool in_quiesce) {
     if constexpr (HAS_TT) {
-        if (!in_quiesce) tt.prefetch(tt.index(position.board.hash));
+        if (!in_quiesce) tables.tt->prefetch(tables.tt->index(board.hash));
     }
-    if constexpr (HAS_PAWN_HASH) search_pawn_table.prefetch(position.board.pawn_key);
+    if constexpr (HAS_PAWN_HASH) tables.pawns->prefetch(board.pawn_key);
 }

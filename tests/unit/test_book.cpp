@@ -13,7 +13,6 @@
 #include <vector>
 #include "board/board.h"
 #include "frontend/frontend.h"
-#include "search/search_internal.h"
 #include "../support/fixtures.h"
 
 namespace {

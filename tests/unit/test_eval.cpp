@@ -22,17 +22,18 @@ protected:
     static void set(const char* fen) { ASSERT_TRUE(setup_fen(fen)) << fen << ": " << fen_error; }
     static int eval(const char* fen, int alpha = -10000, int beta = 10000) {
         set(fen);
-        return evaluate(game_position(), state, alpha, beta);
+        return evaluate(game_position(), state, terms, alpha, beta);
     }
     // Sets up a position with cleared terms for the term functions,
     // without evaluating.
     static void scan(const char* fen) {
         set(fen);
-        clear_eval_terms(state);
+        terms = EvalTerms{};
     }
     // The evaluations of these tests, with a pawn table of their own.
     static inline PawnTable pawns;
     static inline EvalState state{pawns};
+    static inline EvalTerms terms;
 };
 
 // White: Kg1 Rd1 Bh7 (trapped by g6), pawns f2 g3 h2. Black: Kb8, a knight
@@ -42,27 +43,27 @@ const char* const ENDGAME_BLACK = "1k6/pp5B/2n3p1/8/8/6P1/5P1P/3R2K1 b - - 0 1";
 
 TEST_F(EvalTest, StartPositionScoresTheTempo) {
     EXPECT_EQ(eval(start_fen), 5);
-    EXPECT_EQ(state.pawn_structure[WHITE], LEAN ? 0 : -20);
-    EXPECT_EQ(state.mobility[WHITE], KNIGHTMATE ? -32 : -20);
-    EXPECT_EQ(state.mobility[BLACK], state.mobility[WHITE]);
-    EXPECT_EQ(state.tropism[WHITE], PerBuild({29, 32, 29}).value());
-    EXPECT_EQ(state.king_safety[WHITE], PerBuild({-30, -32, -29}).value());
+    EXPECT_EQ(terms.pawn_structure[WHITE], LEAN ? 0 : -20);
+    EXPECT_EQ(terms.mobility[WHITE], KNIGHTMATE ? -32 : -20);
+    EXPECT_EQ(terms.mobility[BLACK], terms.mobility[WHITE]);
+    EXPECT_EQ(terms.tropism[WHITE], PerBuild({29, 32, 29}).value());
+    EXPECT_EQ(terms.king_safety[WHITE], PerBuild({-30, -32, -29}).value());
     if constexpr (!LEAN) {
-        EXPECT_EQ(state.material_adjust[WHITE], KNIGHTMATE ? 2 : 56);
+        EXPECT_EQ(terms.material_adjust[WHITE], KNIGHTMATE ? 2 : 56);
     }
 }
 
 TEST_F(EvalTest, HandScoredEndgame) {
     EXPECT_EQ(eval(ENDGAME), PerBuild({358, 402, 336}).value());
-    EXPECT_EQ(state.pawn_structure[WHITE], -16);
-    EXPECT_EQ(state.pawn_structure[BLACK], LEAN ? 20 : 22);
-    EXPECT_EQ(state.mobility[WHITE], 5);
-    EXPECT_EQ(state.mobility[BLACK], KNIGHTMATE ? 10 : 8);
-    EXPECT_EQ(state.tropism[WHITE], 5);
-    EXPECT_EQ(state.tropism[BLACK], 5);
+    EXPECT_EQ(terms.pawn_structure[WHITE], -16);
+    EXPECT_EQ(terms.pawn_structure[BLACK], LEAN ? 20 : 22);
+    EXPECT_EQ(terms.mobility[WHITE], 5);
+    EXPECT_EQ(terms.mobility[BLACK], KNIGHTMATE ? 10 : 8);
+    EXPECT_EQ(terms.tropism[WHITE], 5);
+    EXPECT_EQ(terms.tropism[BLACK], 5);
     if constexpr (!LEAN) {
-        EXPECT_EQ(state.material_adjust[WHITE], 6);
-        EXPECT_EQ(state.material_adjust[BLACK], KNIGHTMATE ? 0 : -8);
+        EXPECT_EQ(terms.material_adjust[WHITE], 6);
+        EXPECT_EQ(terms.material_adjust[BLACK], KNIGHTMATE ? 0 : -8);
     }
     // Only the tempo changes with the side to move.
     EXPECT_EQ(eval(ENDGAME_BLACK), PerBuild({-348, -392, -326}).value());
@@ -108,10 +109,10 @@ TEST_F(EvalTest, FirstLazyExitLeavesLaterTermsAtZero) {
     const int evals = state.eval_count;
     eval(ENDGAME, 5000, 5001);
     EXPECT_EQ(state.eval_count, evals + 1);
-    EXPECT_EQ(state.tropism[WHITE], 0);
-    EXPECT_EQ(state.tropism[BLACK], 0);
-    EXPECT_EQ(state.mobility[WHITE], 0);
-    EXPECT_EQ(state.mobility[BLACK], 0);
+    EXPECT_EQ(terms.tropism[WHITE], 0);
+    EXPECT_EQ(terms.tropism[BLACK], 0);
+    EXPECT_EQ(terms.mobility[WHITE], 0);
+    EXPECT_EQ(terms.mobility[BLACK], 0);
 }
 
 // A side without pawns and with less than 400 of pieces never wins.
@@ -138,10 +139,10 @@ TEST_F(EvalTest, DrawishMaterial) {
 
 TEST_F(EvalTest, DrawishReturnLeavesTermsAtZero) {
     eval("4k3/8/8/8/8/8/8/4KB2 w - - 0 1");
-    EXPECT_EQ(state.mobility[WHITE], 0);
-    EXPECT_EQ(state.material_adjust[WHITE], 0);
+    EXPECT_EQ(terms.mobility[WHITE], 0);
+    EXPECT_EQ(terms.material_adjust[WHITE], 0);
     // The lean program scores the pieces before it tests the material.
-    EXPECT_EQ(state.tropism[WHITE], LEAN ? 3 : 0);
+    EXPECT_EQ(terms.tropism[WHITE], LEAN ? 3 : 0);
 }
 
 // pawn_structure by position: doubled, isolated, backward, passed, centre.
@@ -170,8 +171,8 @@ TEST_F(EvalTest, PawnStructure) {
     };
     for (const Case& c : cases) {
         eval(c.fen);
-        EXPECT_EQ(state.pawn_structure[WHITE], c.white.value()) << c.fen;
-        EXPECT_EQ(state.pawn_structure[BLACK], c.black.value()) << c.fen;
+        EXPECT_EQ(terms.pawn_structure[WHITE], c.white.value()) << c.fen;
+        EXPECT_EQ(terms.pawn_structure[BLACK], c.black.value()) << c.fen;
     }
 }
 
@@ -194,10 +195,10 @@ TEST_F(EvalTest, PawnHashSuppliesStoredResults) {
     // Same pawns, pieces elsewhere: the stored result is used as it is.
     entry.white = 1000;
     eval("k7/pp6/2n3p1/8/8/6P1/5P1P/2R3K1 w - - 0 1");
-    EXPECT_EQ(state.pawn_structure[WHITE], 1000);
+    EXPECT_EQ(terms.pawn_structure[WHITE], 1000);
     entry.key = ~board.pawn_key;
     eval(ENDGAME);
-    EXPECT_EQ(state.pawn_structure[WHITE], -16);
+    EXPECT_EQ(terms.pawn_structure[WHITE], -16);
 }
 
 // Closeness of a piece to the enemy king: 14 less the file and row distance,
@@ -241,7 +242,7 @@ TEST_F(EvalTest, RookFileTropism) {
     };
     for (const Case& c : cases) {
         eval(c.fen);
-        EXPECT_EQ(state.tropism[WHITE], c.tropism.value()) << c.fen;
+        EXPECT_EQ(terms.tropism[WHITE], c.tropism.value()) << c.fen;
     }
 }
 
@@ -281,11 +282,11 @@ TEST_F(EvalTest, PawnShield) {
 TEST_F(EvalTest, KingSafetyScalesAndTruncates) {
     scan("4k3/8/8/8/8/8/3PPP2/4K3 w - - 0 1");
     board.piece_mat[BLACK] = 1300;
-    state.tropism[BLACK] = 50;  // t = 0 - 50 + 0
-    EXPECT_EQ(king_safety_white(board, state, sq("e1")), -20);
-    EXPECT_EQ(state.king_safety[WHITE], -20);
-    state.tropism[BLACK] = -50;
-    EXPECT_EQ(king_safety_white(board, state, sq("e1")), 20);
+    terms.tropism[BLACK] = 50;  // t = 0 - 50 + 0
+    EXPECT_EQ(king_safety_white(board, terms, state, sq("e1")), -20);
+    EXPECT_EQ(terms.king_safety[WHITE], -20);
+    terms.tropism[BLACK] = -50;
+    EXPECT_EQ(king_safety_white(board, terms, state, sq("e1")), 20);
 }
 
 TEST_F(EvalTest, ShutInRook) {
@@ -305,14 +306,14 @@ TEST_F(EvalTest, ShutInRook) {
     for (const Case& c : white_cases) {
         scan(c.fen);
         board.piece_mat[BLACK] = 3225;  // scale 1
-        EXPECT_EQ(king_safety_white(board, state, board.king_square[WHITE]), c.score) << c.fen;
+        EXPECT_EQ(king_safety_white(board, terms, state, board.king_square[WHITE]), c.score) << c.fen;
     }
     scan("rk6/ppp5/8/8/8/8/8/6K1 w - - 0 1");
     board.piece_mat[WHITE] = 3225;
-    EXPECT_EQ(king_safety_black(board, state, board.king_square[BLACK]), 20 - 47 - 25);
+    EXPECT_EQ(king_safety_black(board, terms, state, board.king_square[BLACK]), 20 - 47 - 25);
     scan("5k2/5ppr/8/8/8/8/8/6K1 w - - 0 1");
     board.piece_mat[WHITE] = 3225;
-    EXPECT_EQ(king_safety_black(board, state, board.king_square[BLACK]), -20 - 62 - 25);
+    EXPECT_EQ(king_safety_black(board, terms, state, board.king_square[BLACK]), -20 - 62 - 25);
 }
 
 TEST_F(EvalTest, KingSafetyNeedsMoreThan1200OfEnemyPieces) {
@@ -321,9 +322,9 @@ TEST_F(EvalTest, KingSafetyNeedsMoreThan1200OfEnemyPieces) {
         set(fen);
         board.piece_mat[BLACK] = material;
         board.piece_mat[WHITE] = material;
-        state.king_safety[WHITE] = 777;
-        evaluate(game_position(), state, -10000, 10000);
-        EXPECT_EQ(state.king_safety[WHITE] != 777, material > 1200) << material;
+        terms.king_safety[WHITE] = 777;
+        evaluate(game_position(), state, terms, -10000, 10000);
+        EXPECT_EQ(terms.king_safety[WHITE] != 777, material > 1200) << material;
     }
 }
 
@@ -429,13 +430,13 @@ TEST_F(EvalTest, Patterns) {
     };
     for (const Case& c : cases) {
         set(c.fen);
-        state.side_score[WHITE] = state.side_score[BLACK] = 0;
+        terms.side_score[WHITE] = terms.side_score[BLACK] = 0;
         if (c.late)
-            late_patterns(board, state);
+            late_patterns(board, terms);
         else
-            early_patterns(board, state);
-        EXPECT_EQ(state.side_score[WHITE], c.white.value()) << c.fen;
-        EXPECT_EQ(state.side_score[BLACK], c.black.value()) << c.fen;
+            early_patterns(board, terms);
+        EXPECT_EQ(terms.side_score[WHITE], c.white.value()) << c.fen;
+        EXPECT_EQ(terms.side_score[BLACK], c.black.value()) << c.fen;
     }
 }
 

@@ -17,6 +17,7 @@ constexpr int GAME_PLIES = 200;
 // The evaluations of these tests, with a pawn table of their own.
 PawnTable pawns;
 EvalState state(pawns);
+EvalTerms terms;
 
 // Plays one random legal move; false when there is none.
 bool play_random_move(std::mt19937& rng) {
@@ -52,7 +53,7 @@ bool drawish_candidate() {
     return false;
 }
 
-int full_eval() { return evaluate(game_position(), state, -10000, 10000); }
+int full_eval() { return evaluate(game_position(), state, terms, -10000, 10000); }
 
 TEST(EvalSymmetry, MirroredPositionScoresTheSame) {
     if constexpr (KNIGHTMATE) GTEST_SKIP() << "the knightmate tables are not mirror images";
@@ -87,11 +88,11 @@ TEST(EvalSymmetry, PawnHashNeverChangesAScore) {
         PawnHashEntry& entry = pawns.entry(board.pawn_key);
         entry.key = ~board.pawn_key;  // force a miss
         const int computed = full_eval();
-        const int white = state.pawn_structure[WHITE], black = state.pawn_structure[BLACK];
+        const int white = terms.pawn_structure[WHITE], black = terms.pawn_structure[BLACK];
         ASSERT_EQ(entry.key, board.pawn_key);
         EXPECT_EQ(full_eval(), computed) << board_fen();
-        EXPECT_EQ(state.pawn_structure[WHITE], white);
-        EXPECT_EQ(state.pawn_structure[BLACK], black);
+        EXPECT_EQ(terms.pawn_structure[WHITE], white);
+        EXPECT_EQ(terms.pawn_structure[BLACK], black);
     });
 }
 

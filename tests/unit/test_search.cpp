@@ -1,35 +1,36 @@
 // Quiescence search, full-width search and the iterative-deepening driver.
 #include <gtest/gtest.h>
 #include <cstring>
+#include <memory>
 #include <string>
 #include "board/board.h"
 #include "eval/eval.h"
 #include "frontend/frontend.h"
-#include "search/search_internal.h"
 #include "../support/fixtures.h"
+#include "../support/search_fixture.h"
 
 namespace {
 
-class SearchTest : public ::testing::Test {
+struct DriverCase {
+    const char* fen;
+    int score;            // of the root at the last finished iteration
+    int last_depth;       // deepest finished iteration
+    const char* played;   // the expected move, or "" for any
+};
+
+class SearchTest : public SearchFixture {
 protected:
     void SetUp() override {
         init_keys();
         ASSERT_TRUE(setup_fen(start_fen));
         generate_moves();
         sync();
-        std::memset(history_table, 0, sizeof history_table);
-        std::memset(killers, 0, sizeof killers);
-        clear_stats();
-        follow_pv = false;
         start_clock(SearchLimits{});
         completed_depth = 1;
     }
-    void TearDown() override { pos.board.ply = 0; }
-    // The search plays on the game's position, as it stands.
-    static void sync() { pos.copy_game(game_position()); }
     // The first move the search makes, taking the list best score first.
-    static Move first_legal_in_walk() {
-        pos.generate_moves(history_table);
+    Move first_legal_in_walk() {
+        pos.generate_moves(history);
         for (int i = pos.first_move[0]; i < pos.first_move[1]; ++i) {
             pick_move(i);
             if (!pos.make_move(pos.move_stack[i].move)) continue;
@@ -38,17 +39,20 @@ protected:
         }
         return 0;
     }
-    // Drops what earlier searches left in the table for this position.
-    static void forget(int32_t key) {
+    // Drops what earlier searches of the test left in the table for this
+    // position.
+    void forget(int32_t key) {
         if constexpr (HAS_TT) tt.write(tt.index(key)) = TTEntry{};
     }
     // The static score a node sees with alpha at that score + offset: the
     // lazy exits of the evaluation depend on the window.
-    static int static_score(int offset, int width) {
-        int x = evaluate(pos, search_eval, -INF_SCORE, INF_SCORE);
-        for (int i = 0; i < 3; ++i) x = evaluate(pos, search_eval, x + offset, x + offset + width);
+    int static_score(int offset, int width) {
+        int x = evaluate(pos, eval, -INF_SCORE, INF_SCORE);
+        for (int i = 0; i < 3; ++i) x = evaluate(pos, eval, x + offset, x + offset + width);
         return x;
     }
+    // Iterates with a depth limit of 10 and checks where the driver stops.
+    void expect_search_result(const DriverCase& c);
 };
 
 SearchLimits depth_limits(int depth) {
@@ -70,7 +74,7 @@ TEST_F(SearchTest, QuiesceStandsPatAtOrAboveBeta) {
     EXPECT_EQ(quiesce(beta - 1, beta), beta);
     EXPECT_EQ(node_count, 1u);
     EXPECT_EQ(quiesce_nodes, 1);
-    EXPECT_EQ(search_eval.eval_count, 1);
+    EXPECT_EQ(eval.eval_count, 1);
     EXPECT_EQ(delta_cuts + hopeless_nodes, 0);
 }
 
@@ -220,7 +224,7 @@ TEST_F(SearchTest, KillerIsTheBestQuietMoveOfTheNode) {
 
 TEST_F(SearchTest, NodesAtTheLastPlyReturnTheStaticScore) {
     pos.board.ply = MAX_PLY - 1;
-    const int x = evaluate(pos, search_eval, -INF_SCORE, INF_SCORE);
+    const int x = evaluate(pos, eval, -INF_SCORE, INF_SCORE);
     EXPECT_EQ(search(-INF_SCORE, INF_SCORE, 5, 1, 1), x);
     EXPECT_EQ(quiesce(-INF_SCORE, INF_SCORE), x);
     EXPECT_EQ(node_count, 2u);
@@ -239,18 +243,11 @@ TEST_F(SearchTest, ClockNeverStopsBeforeTheFirstIterationIsDone) {
     EXPECT_TRUE(stop_search);
 }
 
-struct DriverCase {
-    const char* fen;
-    int score;            // of the root at the last finished iteration
-    int last_depth;       // deepest finished iteration
-    const char* played;   // the expected move, or "" for any
-};
 
-// Iterates with a depth limit of 10 and checks where the driver stops.
-void expect_search_result(const DriverCase& c) {
+void SearchTest::expect_search_result(const DriverCase& c) {
     ASSERT_TRUE(setup_fen(c.fen)) << c.fen;
     generate_moves();
-    const SearchResult result = run_search(depth_limits(10));
+    const SearchResult result = run(depth_limits(10));
     EXPECT_EQ(result.depth, c.last_depth) << c.fen;
     EXPECT_EQ(result.best, pv[0][0]) << c.fen;
     if (*c.played) {
@@ -284,7 +281,7 @@ TEST_F(SearchTest, NoMoveAtTheRoot) {
 
 TEST_F(SearchTest, DepthLimitZeroRunsNoIteration) {
     pv[0][0] = move("e2e4");
-    const SearchResult result = run_search(depth_limits(0));
+    const SearchResult result = run(depth_limits(0));
     EXPECT_EQ(result.best, NO_MOVE);
     EXPECT_EQ(result.depth, 0);
     EXPECT_EQ(result.nodes, 0u);
@@ -294,7 +291,7 @@ TEST_F(SearchTest, DeepestIterationKeepsWithinTheTables) {
     // Bare kings: with the table's help even the deepest iteration is quick.
     if constexpr (!HAS_TT) GTEST_SKIP() << "too slow without the transposition table";
     setup("7k/8/8/8/8/8/8/K7 w - -");
-    const SearchResult result = run_search(depth_limits(1000));
+    const SearchResult result = run(depth_limits(1000));
     EXPECT_EQ(result.depth, MAX_DEPTH_LIMIT);
     EXPECT_NE(result.best, NO_MOVE);
 }
@@ -302,7 +299,7 @@ TEST_F(SearchTest, DeepestIterationKeepsWithinTheTables) {
 TEST_F(SearchTest, TinyBudgetStillPlaysALegalMove) {
     SearchLimits limits;
     limits.time_ms = 0;
-    const SearchResult result = run_search(limits);
+    const SearchResult result = run(limits);
     EXPECT_GE(result.depth, 1);
     EXPECT_LT(result.depth, MAX_DEPTH_LIMIT);
     ASSERT_NE(result.best, NO_MOVE);
@@ -313,13 +310,13 @@ TEST_F(SearchTest, TinyBudgetStillPlaysALegalMove) {
 TEST_F(SearchTest, RootMoveBecomesFirstKillerWithoutShifting) {
     // The best root move is a capture; at the root it is stored all the same.
     setup("4k3/8/8/3r4/8/8/8/3QK3 w - -");
-    run_search(depth_limits(1));
+    run(depth_limits(1));
     ASSERT_STREQ(move_to_text(pv[0][0]), "d1d5");
     EXPECT_EQ(killers[1].from1, move_from(pv[0][0]));
     EXPECT_EQ(killers[1].to1, move_to(pv[0][0]));
     EXPECT_EQ(killers[1].from2, 0);
     EXPECT_EQ(killers[1].to2, 0);
-    EXPECT_GE(history_table[move_from(pv[0][0])][move_to(pv[0][0])], 1);
+    EXPECT_GE(history[move_from(pv[0][0])][move_to(pv[0][0])], 1);
 }
 
 TEST_F(SearchTest, ThinkingRowFormats) {
@@ -339,6 +336,87 @@ TEST_F(SearchTest, ThinkingRowFormats) {
     EXPECT_EQ(row(SearchOutput::INFO_LINES),
               "info depth 12 score cp -27 nodes 1234567 time 5 nps 246913400 pv e2e4 e7e5\n");
     EXPECT_EQ(row(SearchOutput::SILENT), "");
+}
+
+// One search with everything it owns: its tables, the object, a position.
+struct SearchJob {
+    const char* fen;
+    int depth;
+    OwnTables tables;
+    std::unique_ptr<Search> search = std::make_unique<Search>(tables.own_table, tables.own_pawns);
+    std::unique_ptr<Position> position = std::make_unique<Position>();
+
+    explicit SearchJob(const char* f, int d) : fen(f), depth(d) {
+        init_keys();
+        EXPECT_TRUE(position->setup_fen(fen)) << fen;
+        position->generate_moves();
+    }
+    SearchResult run(SearchObserver& observer) {
+        SearchLimits limits;
+        limits.depth = depth;
+        limits.lines = 2;   // the lines are compared too
+        return search->run_search(*position, limits, observer);
+    }
+};
+
+void expect_same_search(const SearchJob& job, const SearchResult& got, const SearchStats& got_stats,
+                        const SearchResult& alone, const SearchStats& alone_stats) {
+    EXPECT_EQ(got.best, alone.best) << job.fen;
+    EXPECT_EQ(got.ponder, alone.ponder) << job.fen;
+    EXPECT_EQ(got.score, alone.score) << job.fen;
+    EXPECT_EQ(got.depth, alone.depth) << job.fen;
+    EXPECT_EQ(got.nodes, alone.nodes) << job.fen;
+    ASSERT_EQ(got.lines.size(), alone.lines.size()) << job.fen;
+    for (size_t i = 0; i < got.lines.size(); ++i) {
+        EXPECT_EQ(got.lines[i].score, alone.lines[i].score) << job.fen << " line " << i;
+        EXPECT_EQ(got.lines[i].moves, alone.lines[i].moves) << job.fen << " line " << i;
+    }
+    EXPECT_EQ(got_stats.eval_count, alone_stats.eval_count) << job.fen;
+    EXPECT_EQ(got_stats.quiesce_nodes, alone_stats.quiesce_nodes) << job.fen;
+    EXPECT_EQ(got_stats.null_tries, alone_stats.null_tries) << job.fen;
+    EXPECT_EQ(got_stats.hash_tries, alone_stats.hash_tries) << job.fen;
+}
+
+// Two searches at once, each object with its own position and tables: the
+// first one's observer runs the second to the end inside its first poll,
+// and then lets the first go on. Each gives exactly what it gives alone,
+// in a fresh object: nothing of a search lives outside its object.
+TEST(SearchObjects, InterleavedSearchesGiveWhatEachGivesAlone) {
+    const char* const middlegame = "1rb2rk1/p4ppp/1p1qp1n1/3n2N1/2pP4/2P3P1/PPQ2PBP/R1B1R1K1 w - -";
+    // The same men but one, the other side to move: most squares of the
+    // killers, history and lines of one search make moves in the other.
+    const char* const other = "1rb2rk1/p4ppp/1p1qp1n1/3n4/2pP4/2P2NP1/PPQ2PBP/R1B1R1K1 b - -";
+    SearchObserver silent;
+    SearchJob outer_alone(middlegame, 5), inner_alone(other, 4);
+    const SearchResult outer_expected = outer_alone.run(silent);
+    const SearchResult inner_expected = inner_alone.run(silent);
+    ASSERT_GT(outer_expected.nodes, 1024u) << "the outer search must poll";
+
+    SearchJob outer(middlegame, 5), inner(other, 4);
+    struct RunsTheOther : SearchObserver {
+        SearchJob* other;
+        SearchObserver* quiet;
+        SearchResult result;
+        int polls = 0;
+        int depth_then = -1;
+        void poll(Search& search) override {
+            if (polls++ > 0) return;
+            depth_then = search.progress().depth;
+            result = other->run(*quiet);
+        }
+    } observer;
+    observer.other = &inner;
+    observer.quiet = &silent;
+    const SearchResult outer_got = outer.run(observer);
+
+    ASSERT_GE(observer.polls, 1);
+    EXPECT_LT(observer.depth_then, outer_got.depth) << "the other search ran while this one was under way";
+    expect_same_search(outer, outer_got, outer.search->stats(), outer_expected, outer_alone.search->stats());
+    expect_same_search(inner, observer.result, inner.search->stats(), inner_expected,
+                       inner_alone.search->stats());
+    // Neither search changed the position it was given.
+    EXPECT_TRUE(outer.position->board_is_ok());
+    EXPECT_EQ(std::memcmp(&outer.position->board, &outer_alone.position->board, sizeof(Board)), 0);
 }
 
 }  // namespace

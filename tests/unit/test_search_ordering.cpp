@@ -8,14 +8,14 @@
 #include "board/board.h"
 #include "board/tables.h"
 #include "frontend/frontend.h"
-#include "search/search_internal.h"
 #include "../support/fixtures.h"
 #include "../support/positions.h"
+#include "../support/search_fixture.h"
 
 namespace {
 
 
-class OrderingTest : public ::testing::Test {
+class OrderingTest : public SearchFixture {
 protected:
     void SetUp() override {
         init_keys();
@@ -24,17 +24,15 @@ protected:
         sync();
         follow_pv = 0;
     }
-    // The search plays on the game's position, as it stands.
-    static void sync() { pos.copy_game(game_position()); }
     // Replaces the list of ply 0 with the given entries.
-    static void set_list(const std::vector<MoveEntry>& entries) {
+    void set_list(const std::vector<MoveEntry>& entries) {
         pos.board.ply = 0;
         pos.first_move[0] = 0;
         for (size_t i = 0; i < entries.size(); ++i) pos.move_stack[i] = entries[i];
         pos.first_move[1] = static_cast<int>(entries.size());
     }
     // Takes the list of ply 0 the way the search walks it.
-    static std::vector<std::string> walk() {
+    std::vector<std::string> walk() {
         std::vector<std::string> order;
         for (int i = pos.first_move[0]; i < pos.first_move[1]; ++i) {
             pick_move(i);
@@ -42,7 +40,7 @@ protected:
         }
         return order;
     }
-    static int score_of(Move m) {
+    int score_of(Move m) {
         for (int i = pos.first_move[0]; i < pos.first_move[1]; ++i)
             if (pos.move_stack[i].move == m) return pos.move_stack[i].score;
         return -999;

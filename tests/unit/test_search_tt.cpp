@@ -6,27 +6,22 @@
 #include <set>
 #include "board/board.h"
 #include "frontend/frontend.h"
-#include "search/search_internal.h"
 #include "../support/positions.h"
+#include "../support/search_fixture.h"
 
 namespace {
 
 
-class TableTest : public ::testing::Test {
+class TableTest : public SearchFixture {
 protected:
     void SetUp() override {
         if constexpr (!HAS_TT) GTEST_SKIP() << "no transposition table";
         init_keys();
         ASSERT_TRUE(setup_fen(start_fen));
         generate_moves();
-        pos.copy_game(game_position());   // the search plays on the game's position
+        sync();
         clear_stats();
         slot_ = tt.index(pos.board.hash);
-        saved_ = tt.read(slot_);
-        tt.write(slot_) = TTEntry{};
-    }
-    void TearDown() override {
-        if constexpr (HAS_TT) tt.write(slot_) = saved_;
     }
     // Puts an entry for the current position into its slot.
     void put(int bound, int score, int depth, Move best = 0) {
@@ -42,7 +37,6 @@ protected:
         e.to = static_cast<uint8_t>(move_to(best));
     }
     int slot_ = 0;
-    TTEntry saved_{};
 };
 
 TEST_F(TableTest, SlotIsTheAbsoluteRemainderOfTheKey) {

@@ -2,17 +2,16 @@
 // the checks that end a search. No test here waits for the clock.
 #include <gtest/gtest.h>
 #include "board/board.h"
-#include "search/search_internal.h"
+#include "../support/search_fixture.h"
 
 namespace {
 
-class TimeControlTest : public ::testing::Test {
+class TimeControlTest : public SearchFixture {
 protected:
     void SetUp() override {
         init_keys();
         ASSERT_TRUE(pos.setup_fen(start_fen));
     }
-    void TearDown() override { start_clock(SearchLimits{}); }
 };
 
 struct BudgetCase {
@@ -32,21 +31,19 @@ TEST_F(TimeControlTest, ClockBudget) {
         {1000000000, 1000000000, 1, 949999970},   // no overflow with the largest clock
     };
     for (const BudgetCase& c : cases)
-        EXPECT_EQ(clock_budget(c.time_left, c.increment, c.moves_to_go), c.budget)
+        EXPECT_EQ(clock_budget(c.time_left, c.increment, c.moves_to_go, DEFAULT_MOVE_OVERHEAD_MS), c.budget)
             << c.time_left << " " << c.increment << " " << c.moves_to_go;
 }
 
 // The "Move Overhead" option moves the margin the clock budget keeps back.
 TEST_F(TimeControlTest, MoveOverheadIsKeptBack) {
-    move_overhead_ms = 200;
-    EXPECT_EQ(clock_budget(1000, 0, 1), 750);
+    EXPECT_EQ(clock_budget(1000, 0, 1, 200), 750);
     MoveLimits move;
     move.move_time = 500;
     SearchLimits limits;
-    set_move_limits(limits, move, WHITE);
+    set_move_limits(limits, move, WHITE, 200);
     EXPECT_EQ(limits.time_ms, 300);
-    move_overhead_ms = DEFAULT_MOVE_OVERHEAD_MS;
-    EXPECT_EQ(clock_budget(1000, 0, 1), 920);
+    EXPECT_EQ(clock_budget(1000, 0, 1, DEFAULT_MOVE_OVERHEAD_MS), 920);
 }
 
 // A ponder hit: the running search gets its budget counted from now.
@@ -129,7 +126,7 @@ TEST_F(TimeControlTest, MoveLimitsOfAnInterface) {
     };
     for (const LimitsCase& c : cases) {
         SearchLimits limits;
-        set_move_limits(limits, c.limits, c.black_to_move ? BLACK : WHITE);
+        set_move_limits(limits, c.limits, c.black_to_move ? BLACK : WHITE, DEFAULT_MOVE_OVERHEAD_MS);
         EXPECT_EQ(limits.time_ms, c.time_ms) << c.what;
         EXPECT_EQ(limits.depth, c.depth) << c.what;
         EXPECT_EQ(limits.nodes, c.nodes) << c.what;
