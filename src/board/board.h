@@ -167,6 +167,7 @@ inline uint32_t key_magnitude(int32_t key) {
 // Coordinate notation ("e2e4", "e7e8q"). Knightmate as graphical interfaces
 // write it names the commoner "mann", "m" in moves (e7e8m): XBoard mode asks
 // for those letters.
+// move_to_text's text lasts until the thread's next call.
 enum class PieceLetters { STANDARD, MANN };
 const char* move_to_text(Move m, PieceLetters letters);
 

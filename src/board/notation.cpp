@@ -11,7 +11,7 @@ char commoner_letter(PieceLetters letters) { return mann(letters) ? 'm' : 'n'; }
 }  // namespace
 
 const char* move_to_text(Move m, PieceLetters letters) {
-    static char text[16];
+    thread_local char text[16];   // each thread writes its own moves
     const int from = move_from(m), to = move_to(m);
     const char file_from = static_cast<char>('a' + file_of(from));
     const char file_to = static_cast<char>('a' + file_of(to));

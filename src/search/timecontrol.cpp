@@ -3,13 +3,13 @@
 #include <ctime>
 #include "search_internal.h"
 
-bool clock_accurate = false;
+std::atomic<bool> clock_accurate{false};
 
 int64_t get_ms() {
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
     const int64_t ms = ts.tv_nsec / 1000000;
-    if (ms != 0) clock_accurate = true;
+    if (ms != 0) clock_accurate.store(true, std::memory_order_relaxed);
     return static_cast<int64_t>(ts.tv_sec) * 1000 + ms;
 }
 

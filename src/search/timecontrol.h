@@ -1,6 +1,7 @@
 // Time control: the limits of a search, the budget rules of the protocols,
 // the program's millisecond clock and the checks that end a search.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <vector>
 #include "../board/board.h"
@@ -18,7 +19,9 @@ inline constexpr int INFINITE_TIME_MS = 2000000000;
 // differences between readings mean anything. clock_accurate: a reading
 // has shown milliseconds.
 int64_t get_ms();
-extern bool clock_accurate;
+// A property of the system's clock, shared by every search of the process
+// (searches may run in threads of their own).
+extern std::atomic<bool> clock_accurate;
 
 // How the thinking of a search is shown: not at all, as the console's
 // table, as XBoard thinking lines, as UCI info lines.
