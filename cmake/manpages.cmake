@@ -10,7 +10,7 @@ if(NOT TARN_AWK)
   message(FATAL_ERROR "awk is needed to render the manual pages")
 endif()
 
-# What each program calls itself (src/frontend/identity.cpp).
+# What each program calls itself (src/game/identity.cpp).
 set(TARN_VERSION_tarn 1.1.02)
 set(TARN_VERSION_tarn_knightmate 1.1.06a)
 set(TARN_VERSION_tarn_lean 1.0.01)

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include "harness.h"
 #include "board/board.h"
-#include "frontend/frontend.h"
+#include "protocol/protocol.h"
 #include "search/search.h"
 
 namespace {

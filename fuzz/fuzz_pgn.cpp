@@ -5,7 +5,7 @@
 #include <cstring>
 #include "harness.h"
 #include "board/board.h"
-#include "frontend/frontend.h"
+#include "protocol/protocol.h"
 #include "search/search.h"
 
 namespace {

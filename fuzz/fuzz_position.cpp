@@ -9,8 +9,8 @@
 #include "harness.h"
 #include "board/board.h"
 #include "eval/eval.h"
-#include "frontend/frontend.h"
-#include "frontend/frontend.h"
+#include "protocol/protocol.h"
+#include "protocol/protocol.h"
 #include "search/search.h"
 #include "../tests/support/positions.h"
 
@@ -96,7 +96,8 @@ void check_search(int legal, int depth) {
     const Board before = board;
     SearchLimits limits;
     limits.depth = depth;
-    const SearchResult result = run_search(limits);
+    ThinkingPrinter silent;
+    const SearchResult result = run_search(limits, silent);
     FUZZ_CHECK(same_board(board, before));
     if (legal == 0) {
         FUZZ_CHECK(result.best == NO_MOVE);

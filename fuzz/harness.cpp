@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 #include <vector>
-#include "frontend/engine_shim.h"
+#include "game/game.h"
 
 namespace {
 
@@ -65,7 +65,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 // input. After each search and each book move the wrappers check the move
 // and the game the search leaves behind, whichever front end asked.
 extern "C" uint64_t __real__Z5perfti(int depth);
-extern "C" void __real__Z9open_bookv();
 extern "C" int __real__Z8evaluateRK8PositionR9EvalStateii(const Position& position, EvalState& state,
                                                          int alpha, int beta);
 
@@ -73,7 +72,9 @@ extern "C" int __real__Z8evaluateRK8PositionR9EvalStateii(const Position& positi
 // the calling convention the compiler uses for it either way.
 #pragma clang diagnostic push
 #pragma clang diagnostic ignored "-Wreturn-type-c-linkage"
-extern "C" SearchResult __real__Z10run_searchRK12SearchLimits(const SearchLimits& limits);
+extern "C" SearchResult __real__Z10run_searchRK12SearchLimitsR14SearchObserver(const SearchLimits& limits,
+                                                                           SearchObserver& observer);
+extern "C" std::string __real__Z9open_bookv();
 
 extern "C" Move __real__Z9book_moveR8Position(Position& position);
 
@@ -137,16 +138,27 @@ void check_search(const SearchLimits& limits, const Game& before, const SearchRe
 
 }  // namespace
 
-extern "C" SearchResult __wrap__Z10run_searchRK12SearchLimits(const SearchLimits& limits) {
+extern "C" SearchResult __wrap__Z10run_searchRK12SearchLimitsR14SearchObserver(const SearchLimits& limits,
+                                                                           SearchObserver& observer) {
     SearchLimits capped = limits;
     if (capped.depth > search_depth_cap) capped.depth = search_depth_cap;
     const Game before = current_game();
     searching = true;
     evaluations_left = search_evaluation_budget;
-    SearchResult result = __real__Z10run_searchRK12SearchLimits(capped);
+    SearchResult result = __real__Z10run_searchRK12SearchLimitsR14SearchObserver(capped, observer);
     searching = false;
     check_search(limits, before, result);
     return result;
+}
+
+extern "C" std::string __wrap__Z9open_bookv() {
+    const int cwd = open(".", O_RDONLY | O_DIRECTORY);
+    FUZZ_CHECK(cwd >= 0 && chdir(scratch) == 0);
+    std::string problem = __real__Z9open_bookv();
+    FUZZ_CHECK(fchdir(cwd) == 0);
+    close(cwd);
+    std::srand(1);
+    return problem;
 }
 #pragma clang diagnostic pop
 
@@ -168,15 +180,6 @@ extern "C" int __wrap__Z8evaluateRK8PositionR9EvalStateii(const Position& positi
 
 extern "C" uint64_t __wrap__Z5perfti(int depth) {
     return __real__Z5perfti(depth > FUZZ_PERFT_DEPTH ? FUZZ_PERFT_DEPTH : depth);
-}
-
-extern "C" void __wrap__Z9open_bookv() {
-    const int cwd = open(".", O_RDONLY | O_DIRECTORY);
-    FUZZ_CHECK(cwd >= 0 && chdir(scratch) == 0);
-    __real__Z9open_bookv();
-    FUZZ_CHECK(fchdir(cwd) == 0);
-    close(cwd);
-    std::srand(1);
 }
 
 // Files opened for writing outside the scratch directory go to one file in

@@ -4,7 +4,7 @@
 #include <string>
 #include "harness.h"
 #include "board/board.h"
-#include "frontend/engine_shim.h"
+#include "game/game.h"
 
 // src/frontend/main.cpp, compiled into these fuzzers under this name.
 int tarn_program_main(int argc, char** argv);

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 #include "board/board.h"
-#include "frontend/frontend.h"
+#include "protocol/protocol.h"
 #include "polyglot_writer.h"
 
 namespace {

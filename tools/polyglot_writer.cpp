@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 #include "board/board.h"
-#include "frontend/frontend.h"
+#include "protocol/protocol.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ void count_game(const char* path, int number, const PgnGame& game, int max_plies
     if (game.moves.empty()) return;
     ++tally.games;
     if (!setup_fen(pgn_start_fen(game).c_str())) {
-        std::cerr << path << ": game " << number << ": bad FEN tag: " << fen_error << "\n";
+        std::cerr << path << ": game " << number << ": bad FEN tag: " << the_game.fen_error << "\n";
         ++tally.failures;
         return;
     }

@@ -5,11 +5,11 @@
 #include <sstream>
 #include <string>
 #include "board/board.h"
-#include "frontend/frontend.h"
+#include "protocol/protocol.h"
 
 // Sets up the FEN position and lists its moves; a refused FEN fails the test.
 inline void setup(const char* fen) {
-    ASSERT_TRUE(setup_fen(fen)) << fen << ": " << fen_error;
+    ASSERT_TRUE(setup_fen(fen)) << fen << ": " << the_game.fen_error;
     generate_moves();
 }
 

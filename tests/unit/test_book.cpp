@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 #include "board/board.h"
-#include "frontend/frontend.h"
+#include "protocol/protocol.h"
 #include "../support/fixtures.h"
 
 namespace {
@@ -69,10 +69,11 @@ protected:
 };
 
 TEST_F(BookTest, MissingBookIsAnnouncedAndGivesNoMove) {
-    testing::internal::CaptureStdout();
-    open_book();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Opening book missing.\n");
+    EXPECT_EQ(open_book(), "Opening book missing.");
     EXPECT_EQ(book_move(), NO_MOVE);
+    testing::internal::CaptureStdout();
+    open_book_or_tell();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Opening book missing.\n");
 }
 
 TEST_F(BookTest, ClosedBookGivesNoMove) {

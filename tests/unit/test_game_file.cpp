@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 #include "board/board.h"
-#include "frontend/frontend.h"
+#include "protocol/protocol.h"
 
 namespace {
 

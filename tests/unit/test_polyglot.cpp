@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 #include "board/board.h"
-#include "frontend/frontend.h"
+#include "protocol/protocol.h"
 #include "search/search.h"
 #include "../support/fixtures.h"
 
@@ -230,10 +230,10 @@ TEST_F(PolyglotTest, WeightsDecideTheChoiceAndZeroIsNeverPlayed) {
 
     use_book_of({entry_for("e2e4", 0)});
     EXPECT_EQ(book_move(), NO_MOVE);
-    use_book = 0;
+    the_game.use_book = 0;
     use_book_of({entry_for("e2e4", 5)});
     EXPECT_EQ(book_move(), NO_MOVE);
-    use_book = 1;
+    the_game.use_book = 1;
     EXPECT_EQ(move_to_text(book_move()), std::string("e2e4"));
 }
 

@@ -2,7 +2,7 @@
 // UCI's "go" arguments and XBoard's "level" with the budget of "time".
 #include <gtest/gtest.h>
 #include "board/board.h"
-#include "frontend/frontend.h"
+#include "protocol/protocol.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 #include "board/board.h"
-#include "frontend/frontend.h"
+#include "protocol/protocol.h"
 #include "../support/fixtures.h"
 
 namespace {

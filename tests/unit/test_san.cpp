@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 #include "board/board.h"
-#include "frontend/frontend.h"
+#include "protocol/protocol.h"
 #include "../support/fixtures.h"
 
 namespace {

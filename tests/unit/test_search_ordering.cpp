@@ -7,7 +7,7 @@
 #include <vector>
 #include "board/board.h"
 #include "board/tables.h"
-#include "frontend/frontend.h"
+#include "protocol/protocol.h"
 #include "../support/fixtures.h"
 #include "../support/positions.h"
 #include "../support/search_fixture.h"

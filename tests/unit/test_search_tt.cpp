@@ -5,7 +5,7 @@
 #include <cstring>
 #include <set>
 #include "board/board.h"
-#include "frontend/frontend.h"
+#include "protocol/protocol.h"
 #include "../support/positions.h"
 #include "../support/search_fixture.h"
 

@@ -1,0 +1,18 @@
+// The program: its entry, and the command line that chooses between the
+// console (with commands from the arguments or typed) and a file job.
+#pragma once
+#include <string>
+#include "../protocol/protocol.h"
+
+// The command line. handle_arguments answers --help and --version and
+// refuses unknown options, leaving the exit status when the program is to
+// end at once, else -1. Console commands given as arguments become the
+// console's input, read without prompts; or a file job runs in place of
+// the console.
+struct ProgramArguments {
+    int status = -1;
+    bool prompt = true;
+    std::string commands;   // one a line
+    FileJob job;
+};
+ProgramArguments handle_arguments(int argc, char** argv);

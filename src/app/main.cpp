@@ -1,0 +1,37 @@
+// The program's entry: the command line, then a file job or the console.
+#include <cstdio>
+#include "app.h"
+
+namespace {
+
+void print_banner() {
+    std::printf("\n");
+    print_version();
+    std::printf("\n");
+    std::printf("\"help\" displays a list of commands.\n");
+    std::printf("\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ProgramArguments args = handle_arguments(argc, argv);
+    if (args.status >= 0) return args.status;
+    if (args.job.kind != FileJobKind::NONE) {
+        init_keys();
+        new_game();
+        return run_file_job(args.job);
+    }
+    print_banner();
+    init_keys();
+    new_game();
+    open_book_or_tell();
+    // Commands of the command line are read from memory.
+    std::FILE* commands =
+        args.prompt ? nullptr : fmemopen(&args.commands[0], args.commands.size(), "r");
+    Input in(commands != nullptr ? commands : stdin);
+    console_loop(in, args.prompt);
+    if (commands != nullptr) std::fclose(commands);
+    close_book();
+    return 0;
+}

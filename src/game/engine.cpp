@@ -1,0 +1,68 @@
+// The game and its engine: the set-up, the moves played in coordinate
+// notation, and the engine's searches of the game's position.
+#include <algorithm>
+#include <cstdio>
+#include "game.h"
+
+GameEngine the_game;
+
+uint64_t perft(int depth) { return game_position().perft(depth); }
+
+// The front end has always found the game at ply 0 and its move list as the
+// search's root left it, the entries in the order of the root's picks (a
+// perft divide right after a search lists them so): that list comes back.
+SearchResult run_search(const SearchLimits& limits, SearchObserver& observer) {
+    const SearchResult result = default_search().run_search(game_position(), limits, observer);
+    const Position& searched = default_search().position();
+    Position& game = game_position();
+    game.board.ply = searched.board.ply;
+    game.first_move[1] = searched.first_move[1];
+    std::copy(searched.move_stack + searched.first_move[0], searched.move_stack + searched.first_move[1],
+              game.move_stack + game.first_move[0]);
+    return result;
+}
+
+SearchResult search_position(const SearchLimits& limits, SearchObserver& observer, Tables tables) {
+    if (tables == Tables::FRESH) tt_clear();
+    const SearchResult result = run_search(limits, observer);
+    new_position_list();
+    return result;
+}
+
+SearchResult think(const SearchLimits& limits, bool book_allowed, SearchObserver& observer) {
+    if (book_allowed) {
+        if (const Move m = book_move(); m != NO_MOVE) {
+            SearchResult result;
+            result.best = m;
+            result.from_book = true;
+            return result;
+        }
+    }
+    return search_position(limits, observer);
+}
+
+void print_stats() { print_search_stats(default_search().stats()); }
+
+void open_book_or_tell() {
+    const std::string problem = open_book();
+    if (!problem.empty()) std::printf("%s\n", problem.c_str());
+}
+
+void new_game() { set_up_fen(start_fen); }
+
+bool set_up_fen(const std::string& fen) {
+    if (!setup_fen(fen.c_str())) return false;
+    new_position_list();
+    return true;
+}
+
+MoveOutcome play_text_move(const std::string& text) {
+    const Move m = coordinate_move(text);
+    if (m == NO_MOVE || !make_move(m)) return MoveOutcome::ILLEGAL;
+    if (board.hply > GAME_CAPACITY) {
+        take_back();
+        return MoveOutcome::GAME_FULL;
+    }
+    new_position_list();
+    return MoveOutcome::PLAYED;
+}

@@ -1,0 +1,121 @@
+// Loading a game of a PGN file: its first position (the FEN tag) and its
+// main-line moves become the game, as if set up and typed at the console.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+#include "game.h"
+
+namespace {
+
+constexpr int FEN_SIZE = 128;
+
+// The variant a game's "Variant" tag names, as this program reads it:
+// the knightmate program plays only knightmate games, the others none.
+bool variant_playable(const PgnGame& game, std::string& variant) {
+    const std::string* tag = pgn_tag_value(game, "Variant");
+    if (tag == nullptr || tag->empty()) return true;
+    variant = *tag;
+    std::string lower;
+    for (char ch : variant) lower += static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch + 32 : ch);
+    if (lower == "knightmate") return KNIGHTMATE;
+    return !KNIGHTMATE && (lower == "standard" || lower == "chess" || lower == "normal" ||
+                           lower == "orthodox");
+}
+
+}  // namespace
+
+std::string pgn_move_label(int number, int side, const std::string& text) {
+    return std::to_string(number) + (side == WHITE ? ". " : "... ") + text;
+}
+
+bool set_up_pgn_game(const PgnGame& game, std::string& error) {
+    const std::string fen = pgn_start_fen(game);
+    std::string variant;
+    if (!variant_playable(game, variant)) {
+        error = "the game is of the variant \"" + variant + "\", which this program does not play";
+        return false;
+    }
+    if (!setup_fen(fen.c_str())) {
+        error = "its FEN tag is no legal position (" + std::string(the_game.fen_error) + ")";
+        return false;
+    }
+    new_position_list();
+    return true;
+}
+
+GameRecord save_game() {
+    GameRecord game;
+    for (int i = 0; i < board.hply; ++i) game.moves.push_back(game_history[i].move);
+    while (board.hply > 0) take_back();
+    char fen[FEN_SIZE];
+    fen_text(fen, sizeof fen);
+    game.start = fen;
+    restore_game(game);
+    return game;
+}
+
+void restore_game(const GameRecord& game) {
+    setup_fen(game.start.c_str());
+    for (Move m : game.moves) make_move(m);
+    new_position_list();
+}
+
+Move pgn_game_move(const PgnMove& move, int number, std::string& error) {
+    const std::string label = pgn_move_label(number, board.side, move.text);
+    if (board.hply >= GAME_CAPACITY) {
+        error = "the game is longer than " + std::to_string(GAME_CAPACITY) + " plies";
+        return NO_MOVE;
+    }
+    const Move m = file_text_to_move(move.text);
+    if (m == NO_MOVE)
+        error = "move " + label + " (line " + std::to_string(move.line) +
+                ") is no legal move in the position";
+    return m;
+}
+
+namespace {
+
+// Plays the game's moves from its first position; false with the reason
+// (and the position wherever it stopped) at the first move that fails.
+bool replay_pgn_game(const PgnGame& game, std::string& error) {
+    if (!set_up_pgn_game(game, error)) return false;
+    int number = fen_move_number(pgn_start_fen(game));
+    for (const PgnMove& move : game.moves) {
+        const Move m = pgn_game_move(move, number, error);
+        if (m == NO_MOVE) return false;
+        make_move(m);
+        new_position_list();
+        if (board.side == WHITE) ++number;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool load_pgn_game(const std::string& file_name, int n) {
+    std::string text, error;
+    if (!read_text_file(file_name, text, error)) {
+        std::printf("Cannot read %s: %s\n", file_name.c_str(), error.c_str());
+        return false;
+    }
+    const std::vector<PgnGame> games = read_pgn_games(text);
+    if (n > static_cast<int>(games.size())) {
+        std::printf("Cannot load game %d of %s: the file holds %d game%s\n", n, file_name.c_str(),
+                    static_cast<int>(games.size()), games.size() == 1 ? "" : "s");
+        return false;
+    }
+    const PgnGame& game = games[n - 1];
+    const GameRecord before = save_game();
+    if (!replay_pgn_game(game, error)) {
+        restore_game(before);
+        std::printf("Cannot load game %d of %s: %s\n", n, file_name.c_str(), error.c_str());
+        return false;
+    }
+    const std::string* white = pgn_tag_value(game, "White");
+    const std::string* black = pgn_tag_value(game, "Black");
+    std::printf("Loaded game %d of %s (%s - %s): %d plies\n", n, file_name.c_str(),
+                white ? white->c_str() : "?", black ? black->c_str() : "?", board.hply);
+    check_result();
+    return true;
+}

@@ -1,0 +1,38 @@
+// Jobs over files and the benchmark: test suites of EPD positions, the
+// annotation of PGN games, and the built-in benchmark. Each searches the
+// game's position with the game's engine and reads no input meanwhile; the
+// console and the command line start them.
+#pragma once
+#include <string>
+#include "../game/game.h"
+
+// Test suites: the positions of an EPD file searched within the limits, one
+// line each and a summary. False when the file cannot be read.
+bool run_test_suite(const std::string& file_name, const SearchLimits& limits);
+
+// Annotation: every game of a PGN file searched move by move and written
+// back with scores, marks and the engine's lines. False when the input
+// cannot be read or the output not written.
+bool annotate_games(const std::string& in_name, const std::string& out_name,
+                    const SearchLimits& limits, int threshold_cp);
+
+// The benchmark: three searches of one middle-game position to a fixed
+// depth, shown as the console shows its searches; it leaves its depth in
+// the console's limits and the console with a new game.
+void run_bench(SearchLimits& console_limits);
+
+// What the command line may ask in place of the console: a test suite
+// (--epd) or the annotation of games (--annotate), with the limits of each
+// search. run_file_job returns the exit status: 0 when the files were read
+// and written, whatever the results.
+enum class FileJobKind { NONE, TEST_SUITE, ANNOTATE };
+inline constexpr int DEFAULT_FILE_MOVETIME_MS = 1000;
+inline constexpr int DEFAULT_MISTAKE_CP = 100;
+struct FileJob {
+    FileJobKind kind = FileJobKind::NONE;
+    std::string input;
+    std::string output;   // empty: standard output
+    SearchLimits limits;
+    int threshold_cp = DEFAULT_MISTAKE_CP;
+};
+int run_file_job(const FileJob& job);

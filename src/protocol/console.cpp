@@ -1,0 +1,294 @@
+// The console: the user's commands and moves at the prompt "TARN> ", and
+// the engine's moves when it plays a side.
+#include <cstdio>
+#include <optional>
+#include <string>
+#include "protocol.h"
+
+namespace {
+
+void print_help() {
+    std::printf("on - computer plays for the side to move\n");
+    std::printf("off - computer stops playing\n");
+    std::printf("st n - search for n seconds per move\n");
+    std::printf("sd n - search n board.ply per move\n");
+    std::printf("undo - takes back a move\n");
+    std::printf("new - starts a new game\n");
+    std::printf("d - display the board\n");
+    std::printf("bench - run the built-in benchmark\n");
+    std::printf("changes - list major changes\n");
+    std::printf("eval  - show evaluation details \n");
+    std::printf("bye - exit the program\n");
+    std::printf("xboard - switch to XBoard mode\n");
+    if constexpr (!LEAN) std::printf("stats - display search statistics\n");
+    std::printf("Enter moves in coordinate notation, e.g., e2e4, e7e8Q\n");
+}
+
+void print_changes() {
+    std::printf("\n");
+    std::printf("adaptative null move \n");
+    std::printf("PVS (principal variation search)\n");
+    std::printf("delta pruning in quiesc\n");
+    std::printf("simple king tropism evaluation\n");
+    std::printf("mobility evaluation\n");
+    std::printf("trapped pieces evaluation\n");
+    std::printf("extended futility pruning\n");
+    std::printf("killer move heuristics\n");
+    std::printf("new, faster check detection\n");
+    if constexpr (!LEAN) {
+        std::printf("incrementally counted hash key\n");
+        std::printf("main transposition table \n");
+        std::printf("pawn hashtable\n");
+    }
+    if constexpr (KNIGHTMATE) std::printf("changing movement rules and commoner evaluation");
+    std::printf("\n");
+}
+
+// The console searches this deep until "sd" or "st" says otherwise.
+constexpr int CONSOLE_DEPTH = 4;
+
+constexpr int MAX_GAME_NUMBER = 1000000000;
+
+const char* const HISTORY_FULL = "Game too long: no more moves can be played.\n";
+
+// The console: its input, the side the engine plays (none: it plays
+// neither) and the limits of its searches.
+struct Console {
+    Input& in;
+    bool prompt;
+    std::optional<Color> engine_side;
+    SearchLimits limits;
+};
+
+void engine_move(Console& c) {
+    switch (play_engine_move(c.limits, "Computer's move: ").outcome) {
+        case EngineMove::PLAYED:
+        case EngineMove::WITHDRAWN: return;   // the console withdraws no move
+        case EngineMove::GAME_FULL: std::printf("%s", HISTORY_FULL); break;
+        case EngineMove::NO_LEGAL_MOVE: std::printf("(no legal moves)\n"); break;
+    }
+    c.engine_side.reset();
+}
+
+void user_move(const std::string& word) {
+    const Move m = console_text_to_move(word.c_str());
+    if (m != NO_MOVE && board.hply >= GAME_CAPACITY) {
+        std::printf("%s", HISTORY_FULL);
+        return;
+    }
+    if (m == NO_MOVE || !play_game_move(m)) std::printf("Illegal move.\n");
+}
+
+void set_position(Input& in) {
+    std::string text = in.rest_of_line();
+    if (!text.empty()) text.erase(0, 1);
+    std::printf("%s\n", text.c_str());
+    if (!setup_fen(text.c_str())) std::printf("Illegal position: %s\n", the_game.fen_error);
+    new_position_list();
+}
+
+void run_perft(Input& in) {
+    int depth = 0;
+    if (!in.read_int(depth, -1, 1000) || depth < 1 || depth > 20) {
+        std::printf("Usage: perft N (N from 1 to 20)\n");
+        return;
+    }
+    print_perft(depth, PerftEnd::LINE);
+}
+
+// "multipv N": the best N lines in the thinking output of the engine's
+// searches (it plays the best).
+void set_lines(Input& in, SearchLimits& limits) {
+    int n = 0;
+    if (in.read_int(n, 1, MAX_POSITION_MOVES)) limits.lines = n;
+    else std::printf("Usage: multipv N (N from 1 to %d)\n", MAX_POSITION_MOVES);
+}
+
+// "pgnload FILE [N]": a last word of digits is the number of the game.
+bool load_game_command(const std::string& rest) {
+    std::string name = trimmed(rest);
+    int n = 1;
+    const std::size_t blank = name.find_last_of(" \t");
+    if (blank != std::string::npos &&
+        name.find_first_not_of("0123456789", blank + 1) == std::string::npos) {
+        parse_int(name.c_str() + blank + 1, n, 0, MAX_GAME_NUMBER);
+        name = trimmed(name.substr(0, blank));
+    }
+    if (name.empty() || n < 1) {
+        std::printf("Usage: pgnload FILE [N] (N from 1, the game's number in the file)\n");
+        return false;
+    }
+    return load_pgn_game(name, n);
+}
+
+// "epd FILE": the test suite searched within the console's limits; the
+// game is put back afterwards.
+void test_suite_command(const std::string& rest, const SearchLimits& limits) {
+    const std::string name = trimmed(rest);
+    if (name.empty()) {
+        std::printf("Usage: epd FILE\n");
+        return;
+    }
+    const GameRecord game = save_game();
+    SearchLimits suite_limits = limits;
+    suite_limits.lines = 1;
+    run_test_suite(name, suite_limits);
+    restore_game(game);
+}
+
+// "mate N": the shortest mate in at most N moves from the position, with
+// the engine's thinking; nothing is played. The console's time limit holds.
+void find_mate(Input& in, const SearchLimits& console_limits) {
+    int n = 0;
+    if (!in.read_int(n, 1, MAX_DEPTH_LIMIT / 2)) {
+        std::printf("Usage: mate N (N from 1 to %d)\n", MAX_DEPTH_LIMIT / 2);
+        return;
+    }
+    SearchLimits limits;
+    limits.mate = n;
+    limits.time_ms = console_limits.time_ms;
+    limits.output = SearchOutput::CONSOLE_TABLE;
+    const SearchResult result = search_position(limits, session());
+    const int moves = mate_in_moves(result.score);
+    if (moves <= 0 || moves > n) {
+        std::printf("No mate in %d found.\n", n);
+        return;
+    }
+    std::printf("Mate in %d:", moves);
+    for (const Move m : result.lines.front().moves) std::printf(" %s", move_to_text(m));
+    std::printf("\n");
+}
+
+void set_int(Console& c, int lo, int hi, void (*use)(SearchLimits&, int)) {
+    int n = 0;
+    if (c.in.read_int(n, lo, hi)) use(c.limits, n);
+}
+
+// The console's commands; a handler returns false when the console ends.
+// A word that is none of them is a move.
+struct ConsoleCommand {
+    const char* word;
+    bool (*run)(Console& c);
+};
+
+bool engine_plays(Console& c) {
+    c.engine_side = static_cast<Color>(board.side);
+    return true;
+}
+
+bool engine_stops(Console& c) {
+    c.engine_side.reset();
+    return true;
+}
+
+const ConsoleCommand COMMANDS[] = {
+    {"on", engine_plays},
+    {"go", engine_plays},
+    {"off", engine_stops},
+    {"stop", engine_stops},
+    {"fen", [](Console&) { write_fen(); return true; }},
+    {"sb", [](Console& c) { set_position(c.in); return true; }},
+    {"st",
+     [](Console& c) {
+         set_int(c, 0, MAX_SECONDS_PER_MOVE, [](SearchLimits& l, int n) { limit_time(l, n * 1000); });
+         return true;
+     }},
+    {"sd",
+     [](Console& c) {
+         set_int(c, 1, MAX_DEPTH_LIMIT, [](SearchLimits& l, int n) { limit_depth(l, n); });
+         return true;
+     }},
+    {"undo",
+     [](Console& c) {
+         if (board.hply > 0) {
+             c.engine_side.reset();
+             take_back();
+             new_position_list();
+         }
+         return true;
+     }},
+    {"new",
+     [](Console& c) {
+         c.engine_side.reset();
+         new_game();
+         return true;
+     }},
+    {"d", [](Console&) { show_board(); return true; }},
+    {"bench",
+     [](Console& c) {
+         c.engine_side.reset();
+         run_bench(c.limits);
+         return true;
+     }},
+    {"quit", [](Console&) { return false; }},
+    {"bye",
+     [](Console&) {
+         std::printf("Share and enjoy!\n");
+         return false;
+     }},
+    {"xboard",
+     [](Console& c) {
+         xboard_loop(c.in, c.limits);
+         return false;
+     }},
+    {"uci",
+     [](Console& c) {
+         uci_loop(c.in);
+         return false;
+     }},
+    {"help", [](Console&) { print_help(); return true; }},
+    {"changes", [](Console&) { print_changes(); return true; }},
+    {"stats", [](Console&) { print_stats(); return true; }},
+    {"pawns", [](Console&) { show_pawn_attacks(); return true; }},
+    // A program without the command reads the word as a move.
+    {"hash",
+     [](Console&) {
+         if constexpr (!HAS_HASH_COMMAND) {
+             user_move("hash");
+             return true;
+         }
+         std::printf("%d\n", board.piece_key);
+         std::printf("%d\n", board.lock_key);
+         return true;
+     }},
+    {"eval",
+     [](Console&) {
+         show_eval();
+         std::printf("\n");
+         return true;
+     }},
+    {"perft", [](Console& c) { run_perft(c.in); return true; }},
+    {"multipv", [](Console& c) { set_lines(c.in, c.limits); return true; }},
+    {"mate", [](Console& c) { find_mate(c.in, c.limits); return true; }},
+    {"pgn", [](Console& c) { pgn_command(c.in.rest_of_line()); return true; }},
+    {"book", [](Console& c) { book_command(c.in.rest_of_line()); return true; }},
+    {"pgnload",
+     [](Console& c) {
+         if (load_game_command(c.in.rest_of_line())) c.engine_side.reset();
+         return true;
+     }},
+    {"epd", [](Console& c) { test_suite_command(c.in.rest_of_line(), c.limits); return true; }},
+};
+
+}  // namespace
+
+void console_loop(Input& in, bool prompt) {
+    Console c{in, prompt, std::nullopt, SearchLimits()};
+    c.limits.depth = CONSOLE_DEPTH;
+    c.limits.output = SearchOutput::CONSOLE_TABLE;
+    std::string word;
+    for (;;) {
+        if (c.engine_side == board.side) {
+            engine_move(c);
+            continue;
+        }
+        if (c.prompt) std::printf("TARN> ");
+        std::fflush(stdout);
+        if (!in.read_word(word)) return;
+        const ConsoleCommand* command = nullptr;
+        for (const ConsoleCommand& k : COMMANDS)
+            if (word == k.word) command = &k;
+        if (command == nullptr) user_move(word);
+        else if (!command->run(c)) return;
+    }
+}

@@ -1,0 +1,19 @@
+// The engine's move in a game: searched for the session, announced and
+// played.
+#include <cstdio>
+#include "protocol.h"
+
+EngineMoveResult play_engine_move(const SearchLimits& limits, const char* announcement) {
+    if (board.hply >= GAME_CAPACITY) return {EngineMove::GAME_FULL, SearchResult()};
+    Session& s = session();
+    const SearchResult result = s.search(Purpose::OWN_MOVE, limits, true);
+    if (s.move_withdrawn()) return {EngineMove::WITHDRAWN, result};
+    return {play_searched_move(result, announcement), result};
+}
+
+EngineMove play_searched_move(const SearchResult& result, const char* announcement) {
+    if (result.best == NO_MOVE) return EngineMove::NO_LEGAL_MOVE;
+    std::printf("%s%s\n", announcement, move_to_text(result.best));
+    play_game_move(result.best);
+    return EngineMove::PLAYED;
+}

@@ -1,0 +1,145 @@
+// The engine's options as the interfaces see them: one table, from which
+// UCI's "option name" lines and XBoard's feature entries are written, and
+// by which "setoption" and "option" set them.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include "protocol.h"
+#include "../eval/eval.h"
+
+namespace {
+
+enum class Kind { CHECK, SPIN, STRING, BUTTON, COMBO };
+
+std::string lower(std::string s) {
+    for (char& ch : s)
+        if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+    return s;
+}
+
+// The transposition table resized to the MiB the text asks for, less
+// reserved_mib; false when the text is no number or the program has no
+// table.
+bool resize_hash(const std::string& text, int reserved_mib, int& asked, int& granted) {
+    if (!HAS_TT || !parse_int(text.c_str(), asked, 0, INT32_MAX)) return false;
+    granted = tt_resize_mib(asked - reserved_mib);
+    return true;
+}
+
+std::string set_own_book(const std::string& value) {
+    the_game.use_book = lower(value) != "false";
+    return "";
+}
+
+std::string set_hash(const std::string& value) {
+    int asked = 0, granted = 0;
+    if (resize_hash(value, 0, asked, granted) && granted != asked)
+        return "Hash set to " + std::to_string(granted) + " MiB";
+    return "";
+}
+
+std::string clear_hash(const std::string&) {
+    if (HAS_TT) tt_clear();
+    return "";
+}
+
+// "Ponder" only tells that the GUI may send "go ponder"; the variant is the
+// program's own. Nothing to keep.
+std::string nothing_to_set(const std::string&) { return ""; }
+
+std::string set_move_overhead(const std::string& value) {
+    int n = 0;
+    if (parse_int(value.c_str(), n, 0, MAX_MOVE_OVERHEAD_MS)) the_game.move_overhead_ms = n;
+    return "";
+}
+
+std::string set_multipv(const std::string& value) {
+    int n = 0;
+    if (parse_int(value.c_str(), n, 1, MAX_MULTIPV)) session().set_lines(n);
+    return "";
+}
+
+struct EngineOption {
+    const char* name;
+    Kind kind;
+    bool offered;           // by this program
+    int xboard_place;       // its place among XBoard's features; 0: not offered there
+    const char* text_default;
+    int spin_default, min, max;
+    // Sets the option from its value text; returns a message for the user,
+    // or the empty text.
+    std::string (*set)(const std::string& value);
+};
+
+const EngineOption OPTIONS[] = {
+    {"OwnBook", Kind::CHECK, true, 0, "true", 0, 0, 0, set_own_book},
+    {"BookFile", Kind::STRING, true, 2, "", 0, 0, 0, set_book_file},
+    {"Hash", Kind::SPIN, HAS_TT, 0, "", TT_MIB, TT_MIN_MIB, TT_MIB, set_hash},
+    {"Clear Hash", Kind::BUTTON, HAS_TT, 0, "", 0, 0, 0, clear_hash},
+    {"Ponder", Kind::CHECK, true, 0, "false", 0, 0, 0, nothing_to_set},
+    {"Move Overhead", Kind::SPIN, true, 0, "", DEFAULT_MOVE_OVERHEAD_MS, 0, MAX_MOVE_OVERHEAD_MS,
+     set_move_overhead},
+    {"MultiPV", Kind::SPIN, true, 1, "", 1, 1, MAX_MULTIPV, set_multipv},
+    {"UCI_Variant", Kind::COMBO, KNIGHTMATE, 0, "knightmate", 0, 0, 0, nothing_to_set},
+};
+
+int xboard_places() {
+    int places = 0;
+    for (const EngineOption& o : OPTIONS) places = o.xboard_place > places ? o.xboard_place : places;
+    return places;
+}
+
+}  // namespace
+
+void print_uci_options() {
+    for (const EngineOption& o : OPTIONS) {
+        if (!o.offered) continue;
+        std::printf("option name %s type ", o.name);
+        switch (o.kind) {
+            case Kind::CHECK: std::printf("check default %s\n", o.text_default); break;
+            case Kind::SPIN: std::printf("spin default %d min %d max %d\n", o.spin_default, o.min, o.max); break;
+            // GUIs show the empty text as "<empty>".
+            case Kind::STRING:
+                std::printf("string default %s\n", *o.text_default ? o.text_default : "<empty>");
+                break;
+            case Kind::BUTTON: std::printf("button\n"); break;
+            case Kind::COMBO: std::printf("combo default %s var %s\n", o.text_default, o.text_default); break;
+        }
+    }
+}
+
+std::string xboard_option_features() {
+    std::string features;
+    for (int place = 1; place <= xboard_places(); ++place) {
+        for (const EngineOption& o : OPTIONS) {
+            if (!o.offered || o.xboard_place != place) continue;
+            if (!features.empty()) features += ' ';
+            features += "option=\"" + std::string(o.name);
+            if (o.kind == Kind::SPIN)
+                features += " -spin " + std::to_string(o.spin_default) + " " + std::to_string(o.min) + " " +
+                            std::to_string(o.max);
+            else
+                features += std::string(" -file ") + o.text_default;
+            features += '"';
+        }
+    }
+    return features;
+}
+
+bool set_option(Protocol protocol, const std::string& name, const std::string& value,
+                std::string& message) {
+    for (const EngineOption& o : OPTIONS) {
+        if (!o.offered) continue;
+        const bool named = protocol == Protocol::UCI ? lower(name) == lower(o.name)
+                                                     : o.xboard_place > 0 && name == o.name;
+        if (!named) continue;
+        message = o.set(value);
+        return true;
+    }
+    return false;
+}
+
+void set_memory_mib(const std::string& text) {
+    int asked = 0, granted = 0;
+    resize_hash(text, eval_tables_mib(), asked, granted);
+}

@@ -1,0 +1,79 @@
+// The session with the interface, and the engine's searches.
+#include <cstdio>
+#include "protocol.h"
+
+Session& session() {
+    static Session the_session;
+    return the_session;
+}
+
+void Session::begin(Input& in, Protocol protocol, LineHandler during_search) {
+    *this = Session();
+    input_ = &in;
+    protocol_ = protocol;
+    during_search_ = std::move(during_search);
+}
+
+void Session::end() { *this = Session(); }
+
+bool Session::next_line(std::string& line) {
+    if (held_.empty()) return input_->read_line(line);
+    line = held_.front();
+    held_.pop_front();
+    return true;
+}
+
+void Session::hold_line(const std::string& line) { held_.push_back(line); }
+
+bool Session::read_line_now(std::string& line) {
+    if (input_->read_line(line)) return true;
+    quit_ = true;
+    return false;
+}
+
+void Session::quit_now() {
+    quit_ = true;
+    request_stop();
+}
+
+void Session::read_pending_lines() {
+    std::string line;
+    while (!quit_ && input_->input_pending()) {
+        if (!input_->read_line(line)) {
+            quit_now();
+            return;
+        }
+        during_search_(line);
+    }
+}
+
+SearchResult Session::search(Purpose purpose, const SearchLimits& limits, bool book_allowed,
+                             const std::function<bool()>& done) {
+    purpose_ = purpose;
+    withdrawn_ = false;
+    const SearchResult result = think(limits, book_allowed, *this);
+    if (done) {
+        std::string line;
+        while (!quit_ && !done()) {
+            std::fflush(stdout);
+            if (read_line_now(line)) during_search_(line);
+        }
+    }
+    purpose_ = Purpose::IDLE;
+    return result;
+}
+
+void Session::ponder_hit() {
+    purpose_ = after_ponder_hit_;
+    budget_from_now(ponder_budget_ms_);
+}
+
+// Only a protocol that reads during searches does, and only while one
+// runs for it; at the end of input the move is withdrawn.
+void Session::poll(Search&) {
+    if (!reads_during_search_ || purpose_ == Purpose::IDLE) return;
+    read_pending_lines();
+    if (quit_) withdraw_move();
+}
+
+void Session::report(const SearchReport& r) { print_thinking(r, lines_); }

@@ -1,0 +1,103 @@
+// The session with an interface: the input it reads, the lines held back
+// while a search runs, what the running search is for, the number of lines
+// the engine reports and pondering. The console, XBoard and UCI modes all
+// play through it; it is the observer of the engine's searches for them.
+#pragma once
+#include <deque>
+#include <functional>
+#include <string>
+#include "../game/game.h"
+#include "input.h"
+
+// The protocol the program speaks.
+enum class Protocol { CONSOLE, XBOARD, UCI };
+
+// What a running search is for; the lines that arrive meanwhile are handled
+// accordingly: the engine's own move, thinking on the opponent's time, or
+// analysis that only the interface ends.
+enum class Purpose { IDLE, OWN_MOVE, PONDER, ANALYSIS };
+
+// Most lines the option "MultiPV" asks for.
+inline constexpr int MAX_MULTIPV = 256;
+
+class Session : public SearchObserver {
+public:
+    using LineHandler = std::function<void(const std::string& line)>;
+
+    // A fresh session on in: nothing carries over from an earlier one.
+    // Lines that arrive during a search go to during_search, once the
+    // protocol reads during searches (read_during_searches).
+    void begin(Input& in, Protocol protocol, LineHandler during_search);
+    // Back to the console, which reads nothing while it searches.
+    void end();
+    Protocol protocol() const { return protocol_; }
+    void read_during_searches(bool on) { reads_during_search_ = on; }
+    bool reads_during_searches() const { return reads_during_search_; }
+
+    // The next line: a held one first, else one read from the input; false
+    // at the end of input.
+    bool next_line(std::string& line);
+    void hold_line(const std::string& line);
+    bool lines_held() const { return !held_.empty(); }
+    // The session ends at the end of input, or when the interface says so
+    // (the running search stops then).
+    bool quit() const { return quit_; }
+    void quit_now();
+    // While a search runs: reads what arrived meanwhile, without blocking,
+    // for the handler; shows the thinking as the limits ask for it.
+    void poll(Search& search) override;
+    void report(const SearchReport& report) override;
+
+    // Searches for purpose (the book first where allowed). When done is
+    // given, a search that ended by itself waits for the interface: its
+    // lines go to the handler until done() holds or the input ends.
+    SearchResult search(Purpose purpose, const SearchLimits& limits, bool book_allowed,
+                         const std::function<bool()>& done = nullptr);
+    Purpose purpose() const { return purpose_; }
+    // The interface no longer wants the move being searched ("force",
+    // "new", ... during the search); search clears it.
+    void withdraw_move() { withdrawn_ = true; }
+    bool move_withdrawn() const { return withdrawn_; }
+
+    // Pondering: the budget the engine's move gets from the moment the
+    // opponent plays the expected move, and what the search is for then.
+    void set_ponder_budget(int ms) { ponder_budget_ms_ = ms; }
+    void set_ponder_hit_purpose(Purpose purpose) { after_ponder_hit_ = purpose; }
+    void ponder_hit();
+
+    // The option "MultiPV": the best lines each analysis reports.
+    int lines() const { return lines_; }
+    void set_lines(int n) { lines_ = n; }
+
+private:
+    bool read_line_now(std::string& line);
+    void read_pending_lines();
+
+    Input* input_ = nullptr;
+    Protocol protocol_ = Protocol::CONSOLE;
+    LineHandler during_search_;
+    bool reads_during_search_ = false;
+    std::deque<std::string> held_;
+    bool quit_ = false;
+    Purpose purpose_ = Purpose::IDLE;
+    bool withdrawn_ = false;
+    int ponder_budget_ms_ = 0;
+    Purpose after_ponder_hit_ = Purpose::OWN_MOVE;
+    int lines_ = 1;
+};
+
+// The program's one session.
+Session& session();
+
+// The engine's options, one table for both protocols: UCI's "option name"
+// lines and XBoard's feature entries are written from it, and "setoption" /
+// "option" set them. set_option is false for a name the protocol does not
+// offer; a message for the user (a book that cannot be opened, a hash size
+// not granted) is left in message.
+void print_uci_options();
+std::string xboard_option_features();
+bool set_option(Protocol protocol, const std::string& name, const std::string& value,
+                std::string& message);
+// XBoard's "memory N": N MiB for all the tables; the transposition table
+// gets what the pawn table leaves.
+void set_memory_mib(const std::string& text);
