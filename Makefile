@@ -18,6 +18,10 @@ PGO ?= 1
 # them (up to x86-64-v3), "portable" any x86-64 (see CMakeLists.txt).
 ARCH ?= auto
 PROGRAMS = tarn tarn_knightmate tarn_lean
+# The CMake targets of a program: its layers' libraries (CMakeLists.txt) and
+# the program itself.
+LAYERS = board eval search book game jobs protocol app
+program_targets = $(foreach layer,$(LAYERS),$(1)_$(layer)) $(1)
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 SOURCES := $(wildcard src/*.h src/*/*.h src/*/*.cpp) CMakeLists.txt
 PGO_DATA := $(CURDIR)/$(TRAIN_BUILD)/pgo-data
@@ -83,10 +87,10 @@ install: programs
 $(TRAIN_BUILD)/trained-%: $(SOURCES)
 	cmake -S . -B $(TRAIN_BUILD) -DCMAKE_BUILD_TYPE=Release -DTARN_ARCH=$(ARCH) -DTARN_TESTS=OFF -DTARN_PGO=generate -DTARN_PGO_DIR=$(PGO_DATA)
 	cmake --build $(TRAIN_BUILD) -j $(JOBS) --target $*
-	rm -f $(PGO_DATA)/*#$*_core.dir#* $(PGO_DATA)/*#$*.dir#*
+	for target in $(call program_targets,$*); do rm -f $(PGO_DATA)/*#$$target.dir#*; done
 	dir=$$(mktemp -d) && (cd $$dir && printf '$(TRAINING_SCRIPT)' | $(CURDIR)/$(TRAIN_BUILD)/$* > /dev/null); \
 	  status=$$?; rm -rf $$dir; exit $$status
-	for target in $*_core $*; do \
+	for target in $(call program_targets,$*); do \
 	  [ ! -d $(BUILD)/CMakeFiles/$$target.dir ] || find $(BUILD)/CMakeFiles/$$target.dir -name '*.o' -delete; \
 	done
 	touch $@

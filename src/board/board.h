@@ -173,12 +173,17 @@ const char* move_to_text(Move m, PieceLetters letters);
 
 class Position;
 
-// The tables a search probes for the positions it reaches (defined by the
-// search). make_move starts fetching their entries for the new position as
-// soon as its keys are known, before the legality test; the fetch is
-// defined with the tables, by the search.
-struct PositionTables;
-void prefetch_position_entries(const PositionTables& tables, const Board& board, bool in_quiesce);
+// The tables a search probes for the positions it reaches, as the board
+// sees them: make_move asks them to start fetching their entries for the
+// new position as soon as its keys are known, before the legality test.
+// The search that plays on a position gives it one for its tables.
+class EntryFetcher {
+public:
+    virtual void fetch_entries(const Board& board, bool in_quiesce) const = 0;
+
+protected:
+    ~EntryFetcher() = default;
+};
 
 // A position of a game: the board, the moves of each ply's list, the
 // moves played to reach it (for taking back and for repetitions), and what
@@ -194,7 +199,7 @@ public:
     int null_move_depth = 0;
     // The tables whose entries make_move fetches ahead: those of the search
     // that plays on the position, else none.
-    const PositionTables* tables = nullptr;
+    const EntryFetcher* tables = nullptr;
 
     // The game of another position (its board, the moves that led to it and
     // its ply-0 list), without the lists and records of the plies above;

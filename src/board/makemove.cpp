@@ -176,7 +176,7 @@ int Position::make_move(Move m, bool in_quiesce) {
     // The key first: the child's table entries load during the legality test.
     if (!lean_quiesce) compute_hash();
     if constexpr (HAS_TT || HAS_PAWN_HASH) {
-        if (tables) prefetch_position_entries(*tables, board, in_quiesce);
+        if (tables) tables->fetch_entries(board, in_quiesce);
     }
 
     if (square_attacked(board.king_square[board.xside], board.side)) {

@@ -94,7 +94,13 @@ class Search;
 
 // The tables whose entries make_move fetches ahead for the position of a
 // search.
-struct PositionTables {
+class PositionTables final : public EntryFetcher {
+public:
+    PositionTables(const TranspositionTable& table, const PawnTable& pawn_table)
+        : tt(&table), pawns(&pawn_table) {}
+    void fetch_entries(const Board& board, bool in_quiesce) const override;
+
+private:
     const TranspositionTable* tt;
     const PawnTable* pawns;
 };

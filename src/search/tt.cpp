@@ -164,9 +164,9 @@ void Search::tt_store(int slot, int depth, int alpha, int beta, int entry_alpha,
 
 // The child's slot in each table the search will probe: the transposition
 // table only when the child is searched full width.
-void prefetch_position_entries(const PositionTables& tables, const Board& board, bool in_quiesce) {
+void PositionTables::fetch_entries(const Board& board, bool in_quiesce) const {
     if constexpr (HAS_TT) {
-        if (!in_quiesce) tables.tt->prefetch(tables.tt->index(board.hash));
+        if (!in_quiesce) tt->prefetch(tt->index(board.hash));
     }
-    if constexpr (HAS_PAWN_HASH) tables.pawns->prefetch(board.pawn_key);
+    if constexpr (HAS_PAWN_HASH) pawns->prefetch(board.pawn_key);
 }
