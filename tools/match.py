@@ -810,7 +810,7 @@ def check_player(player, settings, registry):
 
 
 GameResult = collections.namedtuple("GameResult", "number opening white black result reason termination "
-                                                  "moves start_fen opening_plies incident")
+                                                  "moves start_fen opening_plies incident clocks")
 
 
 def play_game(number, opening, white, black, settings, registry, stop):
@@ -833,7 +833,8 @@ def play_game(number, opening, white, black, settings, registry, stop):
 
     def finish(result, reason, termination, text=None):
         return GameResult(number, opening.name, white.name, black.name, result, reason, termination,
-                          moves, opening.fen, len(opening.moves), text)
+                          moves, opening.fen, len(opening.moves), text,
+                          [round(clock[True], 3), round(clock[False], 3)] if settings.timed else None)
 
     try:
         for side, player in ((True, white), (False, black)):
@@ -973,7 +974,7 @@ def statistics(wins, draws, losses):
 def format_elo(value):
     if math.isinf(value):
         return "+inf" if value > 0 else "-inf"
-    return f"{value:+.1f}"
+    return f"{value + 0.0:+.1f}"
 
 
 def json_number(value):
@@ -998,27 +999,27 @@ def pgn_text(game, settings, date):
              ("Termination", game.termination), ("PlyCount", str(len(game.moves)))]
     head = "".join(f'[{key} "{escape(value)}"]\n' for key, value in tags)
     position = Position(game.start_fen, knightmate)
-    tokens = []
+    # Units kept on one line: a move with its number, a word of a comment.
+    units, number = [], ""
     for ply, move in enumerate(game.moves):
         if position.white:
-            tokens.append(f"{position.fullmove}.")
-        elif ply == 0:
-            tokens.append(f"{position.fullmove}...")
-        tokens.append(position.san(move))
+            number = f"{position.fullmove}. "
+        elif ply == 0 or ply == game.opening_plies:
+            number = f"{position.fullmove}... "
+        units.append(number + position.san(move))
+        number = ""
         position = position.play(move)
         if ply + 1 == game.opening_plies and ply + 1 < len(game.moves):
-            tokens.append("{end of opening}")
-            if not position.white:
-                tokens.append(f"{position.fullmove}...")
-    tokens.append("{" + game.reason.replace("}", ")") + "}")
-    tokens.append(game.result)
+            units += "{end of opening}".split()
+    units += ("{" + game.reason.replace("}", ")") + "}").split()
+    units.append(game.result)
     lines, line = [], ""
-    for token in " ".join(tokens).split(" "):
-        if line and len(line) + 1 + len(token) > 79:
+    for unit in units:
+        if line and len(line) + 1 + len(unit) > 79:
             lines.append(line)
-            line = token
+            line = unit
         else:
-            line = f"{line} {token}" if line else token
+            line = f"{line} {unit}" if line else unit
     lines.append(line)
     return head + "\n" + "\n".join(lines) + "\n\n"
 
@@ -1132,7 +1133,7 @@ def main(argv=None):
     pgn = open(settings.pgn, "w") if settings.pgn else None
     date = time.strftime("%Y.%m.%d", time.gmtime())
     if not settings.quiet:
-        limit = f"{settings.pgn_time_control} s" if settings.timed else ""
+        limit = f" {settings.pgn_time_control} s" if settings.timed else ""
         limit += f" depth {settings.depth}" if settings.depth else ""
         limit += f" nodes {settings.nodes}" if settings.nodes else ""
         print(f"{players[0].name} vs {players[1].name}: {settings.games} games,{limit}, "
@@ -1225,8 +1226,8 @@ def main(argv=None):
             **{key: json_number(value) if not isinstance(value, list) else [json_number(v) for v in value]
                for key, value in stats.items()},
             "games": [{"round": g.number, "white": g.white, "black": g.black, "result": g.result,
-                       "reason": g.reason, "termination": g.termination, "plies": len(g.moves),
-                       "opening": g.opening,
+                       "reason": g.reason, "termination": g.termination, "plies": len(g.moves), "opening_plies": g.opening_plies,
+                       "opening": g.opening, "clocks_left": g.clocks,
                        "engine1_white": g.number % 2 == 1} for _, g in sorted(results.items())],
         }
         with open(settings.json, "w") as f:
