@@ -526,7 +526,12 @@ def default_opening_files():
 # --- Engines ---------------------------------------------------------------
 
 class EngineError(Exception):
-    """The engine ended, hung or broke the protocol."""
+    """The engine ended, hung or broke the protocol; lines are its last
+    lines when known."""
+
+    def __init__(self, message, lines=()):
+        super().__init__(message)
+        self.lines = list(lines)
 
 
 class Engine:
@@ -705,10 +710,11 @@ class Engine:
         self.registry.discard(self)
 
     def kill(self):
-        try:
-            os.killpg(self.proc.pid, signal.SIGKILL)
-        except (ProcessLookupError, PermissionError):
-            pass
+        if self.proc.poll() is None:  # not reaped yet: the group is still the engine's
+            try:
+                os.killpg(self.proc.pid, signal.SIGKILL)
+            except (ProcessLookupError, PermissionError):
+                pass
         try:
             self.proc.kill()
         except OSError:
@@ -775,7 +781,11 @@ def open_engine(player, settings, registry):
                 engine.set_option(key)
             else:
                 engine.set_option(key, value)
+        engine.send("ucinewgame")
         engine.sync(settings.startup_timeout)
+    except EngineError as error:
+        engine.quit()
+        raise EngineError(str(error), engine.last_lines()) from None
     except BaseException:
         engine.quit()
         raise
@@ -841,13 +851,11 @@ def play_game(number, opening, white, black, settings, registry, stop):
             try:
                 engines[side] = open_engine(player, settings, registry)
             except EngineError as error:
+                if stop.is_set():
+                    return None
                 colour = "White" if side else "Black"
-                lines = engines[side].last_lines() if side in engines else []
                 return finish("0-1" if side else "1-0", f"{colour}'s engine failed to start: {error}",
-                              "abandoned", "\n".join(lines))
-        for engine in engines.values():
-            engine.send("ucinewgame")
-            engine.sync(settings.startup_timeout)
+                              "abandoned", "\n".join(error.lines))
         over = position.outcome(history)
         while over is None:
             if stop.is_set():
@@ -871,11 +879,15 @@ def play_game(number, opening, white, black, settings, registry, stop):
             try:
                 text, score, used = engine.search(command, " ".join(go), limit)
             except TimeoutError:
+                if stop.is_set():
+                    return None
                 if settings.timed:
                     return time_loss(finish, position, side, f"no move after {limit:.3f} s", engine)
                 return finish("0-1" if side else "1-0", f"{colour}'s engine sent no move in "
                               f"{settings.move_timeout:g} s", "abandoned", "\n".join(engine.last_lines()))
             except EngineError as error:
+                if stop.is_set():
+                    return None
                 return finish("0-1" if side else "1-0", f"{colour}'s engine failed: {error}",
                               "abandoned", "\n".join(engine.last_lines()))
             if settings.timed:
@@ -903,6 +915,8 @@ def play_game(number, opening, white, black, settings, registry, stop):
                     return finish(*over, "adjudication")
         return finish(*over, "normal")
     except EngineError as error:
+        if stop.is_set():
+            return None
         return finish("*", f"the game could not go on: {error}", "abandoned")
     finally:
         for engine in engines.values():
@@ -1147,7 +1161,19 @@ def main(argv=None):
     results = {}
     tally = {"wins": 0, "draws": 0, "losses": 0}
 
+    running = [min(settings.concurrency, settings.games)]
+    done = threading.Event()
+
     def worker():
+        try:
+            play_games()
+        finally:
+            with lock:
+                running[0] -= 1
+                if running[0] == 0:
+                    done.set()
+
+    def play_games():
         while not stop.is_set():
             try:
                 number = jobs.get_nowait()
@@ -1183,20 +1209,28 @@ def main(argv=None):
                     for line in game.incident.splitlines():
                         print(f"    {line}", file=sys.stderr)
 
-    threads = [threading.Thread(target=worker) for _ in range(min(settings.concurrency, settings.games))]
+    def interrupt(signum, frame):
+        raise KeyboardInterrupt
+
+    # Ctrl-C, a kill or a closed terminal ends the games cleanly: the engines
+    # are quit and the finished games reported.
+    signal.signal(signal.SIGINT, interrupt)
+    signal.signal(signal.SIGTERM, interrupt)
+    signal.signal(signal.SIGHUP, interrupt)
     interrupted = False
-    for thread in threads:
-        thread.start()
+    for _ in range(running[0]):
+        threading.Thread(target=worker, daemon=True).start()
     try:
-        for thread in threads:
-            while thread.is_alive():
-                thread.join(0.2)
+        # An event, not Thread.join: a join cut short by Ctrl-C may take a
+        # thread still running for ended.
+        while not done.wait(0.2):
+            pass
     except KeyboardInterrupt:
         interrupted = True
         stop.set()
-        print("match: interrupted; ending the games", file=sys.stderr)
-        for thread in threads:
-            thread.join(10)
+        print("match: interrupted; the games in progress are not counted", file=sys.stderr)
+        registry.kill_all()
+        done.wait(30)
     finally:
         registry.kill_all()
         if pgn:
