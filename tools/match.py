@@ -673,7 +673,7 @@ class Engine:
             words = line.split()
             if not words:
                 continue
-            if words[0] == "info" and "score" in words:
+            if words[0] == "info" and "score" in words and "string" not in words[:2]:
                 at = words.index("score")
                 try:
                     kind, value = words[at + 1], int(words[at + 2])
@@ -795,7 +795,10 @@ def open_engine(player, settings, registry):
 def check_player(player, settings, registry):
     """Starts the engine once to learn its name and check the options;
     returns the name or raises ValueError."""
-    engine = Engine(player.argv, registry)
+    try:
+        engine = Engine(player.argv, registry)
+    except EngineError as error:
+        raise ValueError(str(error)) from None
     try:
         engine.start(settings.startup_timeout)
         problems = []
@@ -839,7 +842,6 @@ def play_game(number, opening, white, black, settings, registry, stop):
     clock = {True: settings.base, False: settings.base}
     streak = []  # (mover is White, score from White's side or None) of each ply
     engines = {}
-    incident = None
 
     def finish(result, reason, termination, text=None):
         return GameResult(number, opening.name, white.name, black.name, result, reason, termination,
@@ -882,7 +884,7 @@ def play_game(number, opening, white, black, settings, registry, stop):
                 if stop.is_set():
                     return None
                 if settings.timed:
-                    return time_loss(finish, position, side, f"no move after {limit:.3f} s", engine)
+                    return time_loss(finish, position, side, f"no move in the {clock[side]:.3f} s left", engine)
                 return finish("0-1" if side else "1-0", f"{colour}'s engine sent no move in "
                               f"{settings.move_timeout:g} s", "abandoned", "\n".join(engine.last_lines()))
             except EngineError as error:
