@@ -355,17 +355,18 @@ class Matches(unittest.TestCase):
             with self.subTest(mode=mode):
                 folder, outputs = self.files()
                 _, err = run_match("--engine1", f"{sys.executable} -u {fake} {mode} {tools}",
-                                   "--engine2", program("tarn"), "--tc", "0.5+0", "--games", "2", *outputs)
+                                   "--engine2", program("tarn"), "--tc", "1+0", "--games", "2", *outputs)
                 report = self.check_match(folder, f"Fake {mode}", 2)
                 self.assertEqual((report["wins"], report["draws"], report["losses"]), (0, 0, 2))
                 for game in report["games"]:
                     self.assertEqual(game["termination"], termination)
                     self.assertIn(reason, game["reason"])
-                    # At 0.2 s a move, 0.5 s last two moves and not three.
+                    # At 0.2 s a move, 1 s (and the margin of 50 ms) last five
+                    # moves and not six.
                     played = game["plies"] - game["opening_plies"]
                     fake_first = game["engine1_white"] == (game["opening_plies"] % 2 == 0)
                     fake_moves = (played + 1) // 2 if fake_first else played // 2
-                    self.assertLessEqual(fake_moves, 2 if mode == "steady" else 0)
+                    self.assertLessEqual(fake_moves, 5 if mode == "steady" else 0)
                 # Each loss is reported with the engine's last lines.
                 self.assertEqual(err.count("the engine's last lines:"), 2, err)
                 self.assertIn("    info string the fake engine's last words\n", err)
