@@ -12,14 +12,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include "book.h"
+#include "open_book.h"
+
+OpenBook the_book;
 
 namespace {
-
-std::FILE* book_file = nullptr;
-// The book the user chose; empty for the default "book.txt".
-std::string chosen_book;
-// The name of the open book, empty when none is open.
-std::string open_name;
 
 constexpr const char* BOOK_FILE_NAME = "book.txt";
 // The book is left once more plies than this have been played.
@@ -105,11 +102,11 @@ int write_game_text(const Position& pos, char* game) {
 // Reads the start of the next line and skips whatever of it did not fit, so
 // a line of any length counts as one line. False at the end of the file.
 bool read_line_start(char* line) {
-    if (!std::fgets(line, LINE_BUFFER_SIZE, book_file)) return false;
+    if (!std::fgets(line, LINE_BUFFER_SIZE, the_book.text)) return false;
     const size_t length = std::strlen(line);
     if (length == LINE_BUFFER_SIZE - 1 && line[length - 1] != '\n') {
         int ch;
-        do ch = std::getc(book_file);
+        do ch = std::getc(the_book.text);
         while (ch != EOF && ch != '\n');
     }
     return true;
@@ -139,7 +136,7 @@ void collect_candidates(Position& pos, const char* game, int game_length, Candid
     c.count = 0;
     c.total = 0;
     char line[LINE_BUFFER_SIZE];
-    std::rewind(book_file);
+    std::rewind(the_book.text);
     while (read_line_start(line)) {
         if (std::strncmp(line, game, game_length) != 0) continue;
         const int index = pos.text_to_move(line + game_length);
@@ -175,7 +172,7 @@ std::string program_directory() {
 // /usr/games/tarn reads /usr/share/games/tarn/book.txt).
 std::FILE* find_book() {
     if (std::FILE* f = std::fopen(BOOK_FILE_NAME, "r")) {
-        open_name = BOOK_FILE_NAME;
+        the_book.name = BOOK_FILE_NAME;
         return f;
     }
     const std::string directory = program_directory();
@@ -183,7 +180,7 @@ std::FILE* find_book() {
     for (const char* place : {"", "../share/tarn/", "../share/games/tarn/"}) {
         const std::string path = directory + place + BOOK_FILE_NAME;
         if (std::FILE* f = std::fopen(path.c_str(), "r")) {
-            open_name = path;
+            the_book.name = path;
             return f;
         }
     }
@@ -195,7 +192,7 @@ std::FILE* find_book() {
 Candidates text_candidates(Position& pos) {
     Candidates candidates;
     candidates.count = candidates.total = 0;
-    if (!book_file || pos.board.hply > BOOK_HORIZON) return candidates;
+    if (!the_book.text || pos.board.hply > BOOK_HORIZON) return candidates;
     char game[GAME_TEXT_SIZE];
     const int game_length = write_game_text(pos, game);
     if constexpr (HAS_BOOK_TRANSPOSITIONS) normalise_transpositions(pos, game);
@@ -228,13 +225,13 @@ bool ends_with_bin(const std::string& path) {
 // Opens the book the user chose; returns what choose_book returns.
 std::string open_chosen_book() {
     std::string problem;
-    if (ends_with_bin(chosen_book)) {
-        if constexpr (KNIGHTMATE) return "No Polyglot book for this variant: " + chosen_book;
-        problem = open_polyglot(chosen_book);
+    if (ends_with_bin(the_book.chosen)) {
+        if constexpr (KNIGHTMATE) return "No Polyglot book for this variant: " + the_book.chosen;
+        problem = open_polyglot(the_book.chosen);
     } else {
-        book_file = open_regular_file(chosen_book, "r", problem);
+        the_book.text = open_regular_file(the_book.chosen, "r", problem);
     }
-    if (problem.empty()) open_name = chosen_book;
+    if (problem.empty()) the_book.name = the_book.chosen;
     return problem;
 }
 
@@ -258,27 +255,27 @@ std::FILE* open_regular_file(const std::string& path, const char* mode, std::str
 std::string open_book() {
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     close_book();
-    if (!chosen_book.empty()) return open_chosen_book();
-    book_file = find_book();
-    return book_file ? "" : "Opening book missing.";
+    if (!the_book.chosen.empty()) return open_chosen_book();
+    the_book.text = find_book();
+    return the_book.text ? "" : "Opening book missing.";
 }
 
 void close_book() {
-    if (book_file) std::fclose(book_file);
-    book_file = nullptr;
+    if (the_book.text) std::fclose(the_book.text);
+    the_book.text = nullptr;
     close_polyglot();
-    open_name.clear();
+    the_book.name.clear();
 }
 
 std::string choose_book(const std::string& path) {
     close_book();
-    chosen_book = path;
-    if (!chosen_book.empty()) return open_chosen_book();
-    book_file = find_book();
-    return book_file ? std::string() : "Opening book missing.";
+    the_book.chosen = path;
+    if (!the_book.chosen.empty()) return open_chosen_book();
+    the_book.text = find_book();
+    return the_book.text ? std::string() : "Opening book missing.";
 }
 
-std::string book_name() { return open_name; }
+std::string book_name() { return the_book.name; }
 
 std::vector<BookChoice> book_choices(Position& pos) {
     if (polyglot_is_open()) return polyglot_choices(pos);

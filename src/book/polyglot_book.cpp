@@ -3,8 +3,10 @@
 // chosen; each lookup then finds the position's entries by binary search
 // in the file, and only moves that are legal in the position are offered.
 #include <cstdio>
+#include <vector>
 #include <sys/stat.h>
 #include "book.h"
+#include "open_book.h"
 
 namespace {
 
@@ -25,9 +27,6 @@ struct Entry {
     uint16_t weight;
 };
 
-std::FILE* book = nullptr;
-off_t entry_count = 0;
-
 uint64_t read_big_endian(const unsigned char* bytes, int count) {
     uint64_t value = 0;
     for (int i = 0; i < count; ++i) value = value << 8 | bytes[i];
@@ -43,22 +42,23 @@ Entry decode_entry(const unsigned char* bytes) {
 // checked): the lookup then ends.
 bool read_entry(off_t index, Entry& e) {
     unsigned char bytes[ENTRY_BYTES];
-    if (fseeko(book, index * ENTRY_BYTES, SEEK_SET) != 0) return false;
-    if (std::fread(bytes, 1, ENTRY_BYTES, book) != ENTRY_BYTES) return false;
+    if (fseeko(the_book.polyglot, index * ENTRY_BYTES, SEEK_SET) != 0) return false;
+    if (std::fread(bytes, 1, ENTRY_BYTES, the_book.polyglot) != ENTRY_BYTES) return false;
     e = decode_entry(bytes);
     return true;
 }
 
 // The whole file in key order; returns the empty text or what is wrong.
 std::string check_order(const std::string& path) {
-    static unsigned char block[CHECK_BLOCK_ENTRIES * ENTRY_BYTES];
+    std::vector<unsigned char> block(CHECK_BLOCK_ENTRIES * ENTRY_BYTES);
     uint64_t previous = 0;
-    for (off_t done = 0; done < entry_count;) {
-        const off_t left = entry_count - done;
+    for (off_t done = 0; done < the_book.polyglot_entries;) {
+        const off_t left = the_book.polyglot_entries - done;
         const size_t n = left < CHECK_BLOCK_ENTRIES ? static_cast<size_t>(left) : CHECK_BLOCK_ENTRIES;
-        if (std::fread(block, ENTRY_BYTES, n, book) != n) return "Opening book unreadable: " + path;
+        if (std::fread(block.data(), ENTRY_BYTES, n, the_book.polyglot) != n)
+            return "Opening book unreadable: " + path;
         for (size_t i = 0; i < n; ++i, ++done) {
-            const uint64_t key = decode_entry(block + i * ENTRY_BYTES).key;
+            const uint64_t key = decode_entry(block.data() + i * ENTRY_BYTES).key;
             if (done > 0 && key < previous)
                 return "Polyglot book malformed: " + path + " (entry " + std::to_string(done + 1) +
                        " is out of key order)";
@@ -70,11 +70,11 @@ std::string check_order(const std::string& path) {
 
 // First entry whose key is not below key.
 off_t lower_bound(uint64_t key) {
-    off_t low = 0, high = entry_count;
+    off_t low = 0, high = the_book.polyglot_entries;
     Entry e{};
     while (low < high) {
         const off_t middle = low + (high - low) / 2;
-        if (!read_entry(middle, e)) return entry_count;
+        if (!read_entry(middle, e)) return the_book.polyglot_entries;
         if (e.key < key) low = middle + 1;
         else high = middle;
     }
@@ -131,16 +131,16 @@ uint16_t polyglot_move_code(Move m) {
 std::string open_polyglot(const std::string& path) {
     close_polyglot();
     std::string problem;
-    book = open_regular_file(path, "rb", problem);
-    if (!book) return problem;
+    the_book.polyglot = open_regular_file(path, "rb", problem);
+    if (!the_book.polyglot) return problem;
     struct stat info {};
-    if (fstat(fileno(book), &info) != 0) problem = "Opening book unreadable: " + path;
+    if (fstat(fileno(the_book.polyglot), &info) != 0) problem = "Opening book unreadable: " + path;
     else if (info.st_size == 0) problem = "Polyglot book empty: " + path;
     else if (info.st_size % ENTRY_BYTES != 0)
         problem = "Polyglot book truncated: " + path + " (" + std::to_string(info.st_size) +
                   " bytes, not a whole number of 16-byte entries)";
     if (problem.empty()) {
-        entry_count = info.st_size / ENTRY_BYTES;
+        the_book.polyglot_entries = info.st_size / ENTRY_BYTES;
         problem = check_order(path);
     }
     if (!problem.empty()) close_polyglot();
@@ -148,20 +148,20 @@ std::string open_polyglot(const std::string& path) {
 }
 
 void close_polyglot() {
-    if (book) std::fclose(book);
-    book = nullptr;
-    entry_count = 0;
+    if (the_book.polyglot) std::fclose(the_book.polyglot);
+    the_book.polyglot = nullptr;
+    the_book.polyglot_entries = 0;
 }
 
-bool polyglot_is_open() { return book != nullptr; }
+bool polyglot_is_open() { return the_book.polyglot != nullptr; }
 
 std::vector<BookChoice> polyglot_choices(Position& pos) {
     std::vector<BookChoice> choices;
-    if (!book) return choices;
+    if (!the_book.polyglot) return choices;
     const uint64_t key = polyglot_key(pos.board);
     Entry e{};
     const off_t first = lower_bound(key);
-    for (off_t i = first; i < entry_count && i < first + MAX_KEY_ENTRIES; ++i) {
+    for (off_t i = first; i < the_book.polyglot_entries && i < first + MAX_KEY_ENTRIES; ++i) {
         if (!read_entry(i, e) || e.key != key) break;
         const Move m = decode_move(pos, e.move);
         if (m != NO_MOVE) choices.push_back({m, e.weight});
