@@ -178,6 +178,10 @@ extern "C" int __wrap__Z8evaluateRK8PositionR9EvalStateii(const Position& positi
     return __real__Z8evaluateRK8PositionR9EvalStateii(position, state, alpha, beta);
 }
 
+// A weakened engine's time for a move passes at once: the fuzzers have no
+// clock to wait for.
+extern "C" void __wrap__Z9take_timeRK12SearchLimitsR14SearchObserver(const SearchLimits&, SearchObserver&) {}
+
 extern "C" uint64_t __wrap__Z5perfti(int depth) {
     return __real__Z5perfti(depth > FUZZ_PERFT_DEPTH ? FUZZ_PERFT_DEPTH : depth);
 }

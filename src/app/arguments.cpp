@@ -42,6 +42,8 @@ void print_usage(const char* program) {
         "  sd N           search N plies per move\n"
         "  multipv N      show the best N lines while the engine thinks\n"
         "  mate N         find the shortest mate in at most N moves (nothing is played)\n"
+        "  elo N, elo off the engine plays at a level of N Elo (%d to %d), or at full\n"
+        "                 strength\n"
         "  undo           take back one move\n"
         "  new            start a new game (the limits stay)\n"
         "  d              display the board\n"
@@ -58,7 +60,7 @@ void print_usage(const char* program) {
         "  eval           show evaluation details\n"
         "  pawns          show the pawn-attack counts\n"
         "  stats          display search statistics\n",
-        program, program, program, program, DEFAULT_MISTAKE_CP, DEFAULT_FILE_MOVETIME_MS);
+        program, program, program, program, DEFAULT_MISTAKE_CP, DEFAULT_FILE_MOVETIME_MS, MIN_ELO, MAX_ELO);
     if constexpr (HAS_HASH_COMMAND)
         std::printf("  hash           print the position's two hash keys\n");
     std::printf(
@@ -66,8 +68,9 @@ void print_usage(const char* program) {
         "  changes        list major changes\n"
         "  xboard         switch to XBoard mode (analysis: option MultiPV, exclude\n"
         "                 and include)\n"
-        "  uci            switch to UCI mode (options MultiPV, Hash, OwnBook, Ponder;\n"
-        "                 go searchmoves M..., go mate N for the shortest mate)\n"
+        "  uci            switch to UCI mode (options MultiPV, Hash, OwnBook, Ponder,\n"
+        "                 UCI_LimitStrength, UCI_Elo, Skill Level; go searchmoves M...,\n"
+        "                 go mate N for the shortest mate)\n"
         "  quit, bye      exit the program\n"
         "\n"
         "Moves: coordinate notation (e2e4, e7e8Q) or standard algebraic notation\n"

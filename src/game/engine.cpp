@@ -29,16 +29,32 @@ SearchResult search_position(const SearchLimits& limits, SearchObserver& observe
     return result;
 }
 
+namespace {
+
+// The book's move for the game, as a search result; false when the book has
+// none.
+bool book_result(SearchResult& result) {
+    const Move m = book_move();
+    if (m == NO_MOVE) return false;
+    result.best = m;
+    result.from_book = true;
+    return true;
+}
+
+}  // namespace
+
 SearchResult think(const SearchLimits& limits, bool book_allowed, SearchObserver& observer) {
-    if (book_allowed) {
-        if (const Move m = book_move(); m != NO_MOVE) {
-            SearchResult result;
-            result.best = m;
-            result.from_book = true;
-            return result;
-        }
-    }
+    SearchResult result;
+    if (book_allowed && book_result(result)) return result;
     return search_position(limits, observer);
+}
+
+SearchResult think_at_strength(const SearchLimits& limits, bool book_allowed, SearchObserver& observer) {
+    const int elo = the_game.strength.elo();
+    if (elo == 0 || limits.mate > 0 || !limits.root_moves.empty()) return think(limits, book_allowed, observer);
+    SearchResult result;
+    if (book_allowed && book_result(result)) return result;
+    return search_at_level(limits, elo, observer);
 }
 
 void print_stats() { print_search_stats(default_search().stats()); }
@@ -48,7 +64,10 @@ void open_book_or_tell() {
     if (!problem.empty()) std::printf("%s\n", problem.c_str());
 }
 
-void new_game() { set_up_fen(start_fen); }
+void new_game() {
+    set_up_fen(start_fen);
+    the_game.random.seed(GameEngine::STRENGTH_SEED);
+}
 
 bool set_up_fen(const std::string& fen) {
     if (!setup_fen(fen.c_str())) return false;

@@ -5,6 +5,7 @@
 // app/) reach the game and its engine through this header.
 #pragma once
 #include <cstdint>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +13,41 @@
 #include "../book/book.h"
 #include "../eval/eval.h"
 #include "../search/search.h"
+
+// Playing strength: full, or a level in Elo on the scale the levels were
+// calibrated on (against a reference engine's levels; below its lowest
+// level they are extrapolated). UCI's UCI_LimitStrength and UCI_Elo set a
+// level; Skill Level (0 to 20, 20 full strength) sets one when the
+// strength is not limited by Elo.
+inline constexpr int MIN_ELO = 800;
+inline constexpr int MAX_ELO = 2200;
+inline constexpr int MAX_SKILL = 20;
+struct StrengthSetting {
+    bool limit_strength = false;
+    int uci_elo = MAX_ELO;
+    int skill = MAX_SKILL;
+    // The level in Elo; 0 for full strength.
+    int elo() const;
+};
+
+// How a level plays: a search of at most nodes nodes that shows lines
+// lines, and the choice among them, where a line spread_cp behind the best
+// is e (2.718...) times less likely. (The lines of an unfinished iteration
+// need not be in order: the best is the one of the highest score.)
+// (A search checks its node budget every 1024 nodes.)
+inline constexpr double WEAK_BASE_NODES = 1024;
+inline constexpr double WEAK_ELO_PER_DOUBLING = 175;
+inline constexpr int WEAK_LINES = 5;
+inline constexpr int WEAK_MIN_SPREAD_CP = 8;
+inline constexpr double WEAK_SPREAD_PER_ELO = 0.12;
+struct WeakPlay {
+    uint32_t nodes;
+    int lines;
+    int spread_cp;
+};
+WeakPlay weak_play_at(int elo);
+// The index of the line a level plays, drawn from random.
+int choose_line(const std::vector<SearchLine>& lines, int spread_cp, std::mt19937_64& random);
 
 // The game and its engine: the position played on, the search of the
 // engine's moves with the tables every search of the game shares, and the
@@ -32,6 +68,11 @@ struct GameEngine {
     bool use_book = true;
     // The UCI option "Move Overhead".
     int move_overhead_ms = DEFAULT_MOVE_OVERHEAD_MS;
+    // The playing strength, and the draws of a weakened engine's choices
+    // (seeded anew by a new game, so that a game can be replayed).
+    StrengthSetting strength;
+    std::mt19937_64 random{STRENGTH_SEED};
+    static constexpr uint64_t STRENGTH_SEED = 20261216;
 };
 extern GameEngine the_game;
 
@@ -116,6 +157,17 @@ enum class Tables { KEEP, FRESH };
 SearchResult search_position(const SearchLimits& limits, SearchObserver& observer,
                              Tables tables = Tables::KEEP);
 SearchResult think(const SearchLimits& limits, bool book_allowed, SearchObserver& observer);
+// The engine's move at the set strength: a full search at full strength,
+// else the search of the level and its choice among its lines, which
+// takes part of the time before it answers (unless asked to stop).
+// Analysis, mate searches and searches of given root moves are always at
+// full strength.
+SearchResult search_at_level(const SearchLimits& limits, int elo, SearchObserver& observer);
+// A weakened engine takes half of the time it has for a move, as a person
+// would, polling meanwhile, and answers at once when asked to stop (not
+// inline: the fuzzers skip it).
+void take_time(const SearchLimits& limits, SearchObserver& observer);
+SearchResult think_at_strength(const SearchLimits& limits, bool book_allowed, SearchObserver& observer);
 // The game's search while it runs, or after it.
 inline void request_stop() { default_search().request_stop(); }
 inline bool stop_requested() { return default_search().stop_requested(); }

@@ -136,6 +136,23 @@ void test_suite_command(const std::string& rest, const SearchLimits& limits) {
     restore_game(game);
 }
 
+// "elo N": the engine plays at that level; "elo off": at full strength.
+void set_elo(Input& in) {
+    StrengthSetting& strength = the_game.strength;
+    const std::string arg = trimmed(in.rest_of_line());
+    int n = 0;
+    if (arg == "off") {
+        strength.limit_strength = false;
+        strength.skill = MAX_SKILL;
+    } else if (arg.find_first_not_of("0123456789") == std::string::npos &&
+               parse_int(arg.c_str(), n, 0, MAX_ELO + 1) && n >= MIN_ELO && n <= MAX_ELO) {
+        strength.limit_strength = true;
+        strength.uci_elo = n;
+    } else {
+        std::printf("Usage: elo N (N from %d to %d) or elo off\n", MIN_ELO, MAX_ELO);
+    }
+}
+
 // "mate N": the shortest mate in at most N moves from the position, with
 // the engine's thinking; nothing is played. The console's time limit holds.
 void find_mate(Input& in, const SearchLimits& console_limits) {
@@ -260,6 +277,7 @@ const ConsoleCommand COMMANDS[] = {
     {"perft", [](Console& c) { run_perft(c.in); return true; }},
     {"multipv", [](Console& c) { set_lines(c.in, c.limits); return true; }},
     {"mate", [](Console& c) { find_mate(c.in, c.limits); return true; }},
+    {"elo", [](Console& c) { set_elo(c.in); return true; }},
     {"pgn", [](Console& c) { pgn_command(c.in.rest_of_line()); return true; }},
     {"book", [](Console& c) { book_command(c.in.rest_of_line()); return true; }},
     {"pgnload",

@@ -59,6 +59,24 @@ std::string set_multipv(const std::string& value) {
     return "";
 }
 
+std::string set_limit_strength(const std::string& value) {
+    const std::string v = lower(trimmed(value));
+    the_game.strength.limit_strength = v == "true" || v == "1";
+    return "";
+}
+
+std::string set_uci_elo(const std::string& value) {
+    int n = 0;
+    if (parse_int(value.c_str(), n, MIN_ELO, MAX_ELO)) the_game.strength.uci_elo = n;
+    return "";
+}
+
+std::string set_skill_level(const std::string& value) {
+    int n = 0;
+    if (parse_int(value.c_str(), n, 0, MAX_SKILL)) the_game.strength.skill = n;
+    return "";
+}
+
 struct EngineOption {
     const char* name;
     Kind kind;
@@ -81,6 +99,9 @@ const EngineOption OPTIONS[] = {
      set_move_overhead},
     {"MultiPV", Kind::SPIN, true, 1, "", 1, 1, MAX_MULTIPV, set_multipv},
     {"UCI_Variant", Kind::COMBO, KNIGHTMATE, 0, "knightmate", 0, 0, 0, nothing_to_set},
+    {"UCI_LimitStrength", Kind::CHECK, true, 3, "false", 0, 0, 0, set_limit_strength},
+    {"UCI_Elo", Kind::SPIN, true, 4, "", MAX_ELO, MIN_ELO, MAX_ELO, set_uci_elo},
+    {"Skill Level", Kind::SPIN, true, 5, "", MAX_SKILL, 0, MAX_SKILL, set_skill_level},
 };
 
 int xboard_places() {
@@ -118,6 +139,8 @@ std::string xboard_option_features() {
             if (o.kind == Kind::SPIN)
                 features += " -spin " + std::to_string(o.spin_default) + " " + std::to_string(o.min) + " " +
                             std::to_string(o.max);
+            else if (o.kind == Kind::CHECK)
+                features += std::string(" -check ") + (std::string(o.text_default) == "true" ? "1" : "0");
             else
                 features += std::string(" -file ") + o.text_default;
             features += '"';

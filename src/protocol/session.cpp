@@ -51,7 +51,9 @@ SearchResult Session::search(Purpose purpose, const SearchLimits& limits, bool b
                              const std::function<bool()>& done) {
     purpose_ = purpose;
     withdrawn_ = false;
-    const SearchResult result = think(limits, book_allowed, *this);
+    // Analysis shows the position as it is: always at full strength.
+    const SearchResult result = purpose == Purpose::ANALYSIS ? think(limits, book_allowed, *this)
+                                                             : think_at_strength(limits, book_allowed, *this);
     if (done) {
         std::string line;
         while (!quit_ && !done()) {
