@@ -372,7 +372,7 @@ class Matches(unittest.TestCase):
                 self.assertIn("    info string the fake engine's last words\n", err)
 
     def test_options_are_checked_before_the_match(self):
-        for options, message in ((["--options1", "UCI_Elo=1800"], "has no option 'UCI_Elo'"),
+        for options, message in ((["--options1", "Contempt=20"], "has no option 'Contempt'"),
                                  (["--options2", "UCI_Elo=100"], "UCI_Elo=100 is out of the range"),
                                  (["--options2", "UCI_LimitStrength=maybe"], "is true or false")):
             with self.subTest(options=options):
