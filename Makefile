@@ -102,7 +102,7 @@ packages:
 	$(PACKAGES) test
 
 # The package is built before the tests, which install it.
-test: all deb
+test: all deb web
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The Debian package: the programs built (and trained) for any x86-64 in
