@@ -22,8 +22,10 @@ declare -A groups=(
   [fuzz]="clang libclang-rt-14-dev"
   # "make web": emscripten compiles the programs to WebAssembly (its tools
   # run on node with Debian's acorn), npm installs the board component and
-  # the browser tests' driver, which runs the page in chromium.
-  [web]="emscripten nodejs npm node-acorn chromium"
+  # the browser tests' driver, which runs the page in chromium. npm is not
+  # listed: a node of its own maker brings it, and Debian's npm package
+  # conflicts with that node (with Debian's node, install npm too).
+  [web]="emscripten nodejs node-acorn chromium"
 )
 
 if [ $# -eq 0 ]; then
