@@ -412,6 +412,7 @@ async function toggleAnalysis() {
 // ---- the programs ----
 
 async function startProgram(program) {
+  game.settled = false;
   if (game.engine) {
     game.generation += 1;
     game.engine.terminate();
