@@ -157,22 +157,32 @@ await check('worker contract over UCI', async (page) => {
   assert.match(hit.lines[hit.lines.length - 1], /^bestmove [a-h][1-8][a-h][1-8]/);
 });
 
-await check('node counts as native, and speed', async (page) => {
-  const w = await openWorker(page, 'tarn');
-  const bench = await w.talk(['bench'], '^Best time', 120000);
-  const benchNodes = (text) => /^Nodes: (\d+)$/m.exec(text)[1];
-  const nativeBench = native('tarn', ['bench']);
-  assert.equal(benchNodes(bench.lines.join('\n')), benchNodes(nativeBench));
-  const position = 'position fen r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP1B1PPP/R2QKB1R w KQ - 0 8';
-  await w.talk(['uci'], '^uciok$');
-  // The book of the web build would answer at once; the native program
-  // runs where it finds none.
-  const search = ['setoption name OwnBook value false', 'ucinewgame', position, 'go depth 9'];
-  const web = searchSummary((await w.talk(search, '^bestmove', 120000)).lines);
-  const nat = searchSummary(await nativeSearch('tarn', search));
-  assert.deepEqual({ nodes: web.nodes, bestmove: web.bestmove }, { nodes: nat.nodes, bestmove: nat.bestmove });
-  console.log(`     bench nodes ${benchNodes(nativeBench)}; depth 9: ${web.nodes} nodes, nps in chromium ${web.nps}, native ${nat.nps} (${(web.nps / nat.nps).toFixed(2)})`);
-});
+// Each program: the benchmark and a fixed-depth search count the nodes of
+// the native program; the speed of both is printed (not judged).
+const FIXED_SEARCHES = [
+  ['tarn', 'r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP1B1PPP/R2QKB1R w KQ - 0 8', 9],
+  ['tarn_knightmate', 'r1bqkb1r/pppp1ppp/2n2n2/4p3/4P3/2N2N2/PPPP1PPP/R1BQKB1R w KQkq - 4 4', 7],
+  ['tarn_lean', 'r2q1rk1/ppp2ppp/2np1n2/2b1p1B1/2B1P1b1/2NP1N2/PPP2PPP/R2Q1RK1 w - - 0 8', 8],
+];
+for (const [program, fen, depth] of FIXED_SEARCHES) {
+  await check(`${program}: node counts as native, and speed`, async (page) => {
+    const w = await openWorker(page, program);
+    const bench = await w.talk(['bench'], '^Best time', 120000);
+    const benchNodes = (text) => /^Nodes: (\d+)$/m.exec(text)[1];
+    const nativeBench = native(program, ['bench']);
+    assert.equal(benchNodes(bench.lines.join('\n')), benchNodes(nativeBench));
+    await w.talk(['uci'], '^uciok$');
+    // The book of the web build would answer at once; the native program
+    // runs where it finds none.
+    const search = ['setoption name OwnBook value false', 'ucinewgame', `position fen ${fen}`, `go depth ${depth}`];
+    const web = searchSummary((await w.talk(search, '^bestmove', 120000)).lines);
+    const nat = searchSummary(await nativeSearch(program, search));
+    assert.deepEqual({ depth: web.depth, nodes: web.nodes, bestmove: web.bestmove },
+      { depth: nat.depth, nodes: nat.nodes, bestmove: nat.bestmove });
+    console.log(`     bench ${benchNodes(nativeBench)} nodes; depth ${depth}: ${web.nodes} nodes; `
+      + `nps in chromium ${web.nps}, native ${nat.nps} (${(web.nps / nat.nps).toFixed(2)})`);
+  });
+}
 
 // ---- the page ----
 
