@@ -310,8 +310,10 @@ await check('three analysis lines, and stop', async (page) => {
 // for both sides; the PGN must be what the native program writes.
 const GAME = 'e2e4 d7d5 e4d5 d8d5 b1c3 d5a5 d2d4 c7c6 g1f3 c8g4 c1f4 e7e6 h2h3 g4f3 d1f3 f8b4 '
   + 'f1e2 b8d7 a2a3 e8c8 a3b4 a5a1 c3d1 g8f6 e1g1 h8e8 f3g3 a1d1 f1d1';
-function nativeMovetext(program, moves) {
-  const out = native(program, [...moves.split(' '), 'pgn', 'quit']);
+function nativeMovetext(program, moves, fen = null) {
+  // The console writes promotions with the piece's capital (e7e8Q).
+  const typed = moves.split(' ').map((m) => m.slice(0, 4) + m.slice(4).toUpperCase());
+  const out = native(program, [...(fen ? [`sb ${fen}`] : []), ...typed, 'pgn', 'quit']);
   return movetext(out.slice(out.indexOf('[Event ')));
 }
 
@@ -322,6 +324,26 @@ await check('the PGN matches the moves', async (page) => {
   const pgn = await page.$eval('#pgn', (e) => e.value);
   assert.equal(movetext(pgn).replace(/ \*$/, ''), nativeMovetext('tarn', GAME).replace(/ \*$/, ''));
   assert.match(pgn, /Rxd1\+? \*\n$/);
+});
+
+await check('en passant and a promotion', async (page) => {
+  await openPage(page, { engineSide: 'none' });
+  const fen = '7k/1P6/8/3pP3/8/8/8/4K3 w - d6 0 1';
+  await page.$eval('#fen', (e, f) => { e.value = f; }, fen);
+  await page.click('#set-fen');
+  await page.waitForFunction((f) => window.tarnGame.startFen === f, {}, fen);
+  await clickMove(page, 'e5d6');
+  await idle(page);
+  assert.equal(await pieceOn(page, 'd6'), 'wp');
+  assert.equal(await pieceOn(page, 'd5'), null);
+  await clickMove(page, 'h8h7');
+  await page.select('#promotion', 'n');
+  await clickMove(page, 'b7b8');
+  await idle(page);
+  assert.equal(await pieceOn(page, 'b8'), 'wn');
+  assert.equal(await page.evaluate(() => window.tarnGame.moves.join(' ')), 'e5d6 h8h7 b7b8n');
+  const pgn = await page.$eval('#pgn', (e) => e.value);
+  assert.equal(movetext(pgn).replace(/ \*$/, ''), nativeMovetext('tarn', 'e5d6 h8h7 b7b8n', fen).replace(/ \*$/, ''));
 });
 
 await check('Knightmate: the royal piece moves like a knight', async (page, errors) => {
