@@ -151,6 +151,10 @@ await check('worker contract over UCI', async (page) => {
   assert.ok(!ready.lines.some((l) => l.startsWith('bestmove')));
   const stop = await w.talk(['stop'], '^bestmove', 2000);
   console.log(`     readyok during a search after ${ready.ms.toFixed(0)} ms, bestmove after stop in ${stop.ms.toFixed(0)} ms`);
+  // A search deep into an endgame yields from its deepest frames alike.
+  await w.talk(['position fen 8/8/4k3/8/8/4K3/4P3/8 w - - 0 1', 'go infinite'], '^info depth 2[0-9] ', 30000);
+  await w.talk(['stop'], '^bestmove', 2000);
+  await w.talk(['isready'], '^readyok$', 2000);
   // Pondering becomes the engine's own search at ponderhit.
   await w.talk(['position startpos moves e2e4 c7c5 g1f3', 'go ponder wtime 3000 btime 3000'], '^info depth 2 ');
   const hit = await w.talk(['ponderhit'], '^bestmove', 10000);
