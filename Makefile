@@ -63,7 +63,7 @@ CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DTARN_ARCH=$(ARCH
 
 # Everything: the three programs, the tools and the tests.
 all: packages $(call trained,$(PROGRAMS))
-	$(CONFIGURE) -DTARN_TESTS=ON
+	$(CONFIGURE) -DTARN_TESTS=ON -DTARN_WEB_BUILD=$(CURDIR)/$(WEB_BUILD)
 	cmake --build $(BUILD) -j $(JOBS)
 
 # The three programs alone.
