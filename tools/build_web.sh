@@ -26,7 +26,7 @@ if [ ! -f web/node_modules/.package-lock.json ] || [ web/package-lock.json -nt w
 fi
 
 emcmake cmake -S . -B "$out" -DCMAKE_BUILD_TYPE=Release -DTARN_TESTS=OFF -DTARN_ARCH=portable \
-  -DTARN_NO_PIE=OFF -DTARN_LTO=OFF
+  -DTARN_NO_PIE=OFF -DTARN_LTO=ON
 cmake --build "$out" -j "$(nproc 2>/dev/null || echo 2)" --target tarn tarn_knightmate tarn_lean
 
 # The page and the parts of the board component it uses.
