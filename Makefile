@@ -2,7 +2,8 @@
 # starts it in the directory of the shipped opening book; "make test"
 # installs the Debian packages the tests need, builds everything and runs
 # every test; "make speed" prints the speed report; "make deb" builds the
-# Debian package.
+# Debian package; "make web" builds the programs for the browser and the
+# page (build-web/).
 #
 # The Release build is profile-guided: an instrumented copy of a program in
 # $(TRAIN_BUILD) runs the built-in benchmark, and the build in $(BUILD) is
@@ -13,6 +14,7 @@
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 TRAIN_BUILD ?= build-train
+WEB_BUILD ?= build-web
 PGO ?= 1
 # The processor the programs are compiled for: "auto" is the one building
 # them (up to x86-64-v3), "portable" any x86-64 (see CMakeLists.txt).
@@ -57,11 +59,11 @@ CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DTARN_ARCH=$(ARCH
 
 # The trainings and builds share build directories: one recipe at a time.
 .NOTPARALLEL:
-.PHONY: all programs play packages test sanitize speed clean install deb
+.PHONY: all programs play packages test sanitize speed clean install deb web
 
 # Everything: the three programs, the tools and the tests.
 all: packages $(call trained,$(PROGRAMS))
-	$(CONFIGURE) -DTARN_TESTS=ON
+	$(CONFIGURE) -DTARN_TESTS=ON -DTARN_WEB_BUILD=$(CURDIR)/$(WEB_BUILD)
 	cmake --build $(BUILD) -j $(JOBS)
 
 # The three programs alone.
@@ -100,7 +102,7 @@ packages:
 	$(PACKAGES) test
 
 # The package is built before the tests, which install it.
-test: all deb
+test: all deb web
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The Debian package: the programs built (and trained) for any x86-64 in
@@ -110,6 +112,14 @@ deb:
 	$(MAKE) programs BUILD=$(DEB_BUILD) TRAIN_BUILD=$(DEB_TRAIN_BUILD) ARCH=portable \
 	  CMAKE_OPTIONS="$(DEB_LAYOUT) $(CMAKE_OPTIONS)"
 	tools/make_deb.sh $(DEB_BUILD) $(BUILD)
+
+# The three programs as WebAssembly workers (tarn.js and tarn.wasm, ...)
+# with Debian's emscripten, and the page beside them: serve $(WEB_BUILD)
+# with any static file server (python3 -m http.server -d $(WEB_BUILD)).
+# The board component comes from npm, installed from web/package-lock.json.
+web:
+	$(PACKAGES) web
+	tools/build_web.sh $(WEB_BUILD)
 
 sanitize: packages
 	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARN_SANITIZE=ON
@@ -125,4 +135,4 @@ speed: programs
 	python3 tools/speed_report.py $(BUILD) $(SPEED_ARGS)
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(TRAIN_BUILD) $(DEB_BUILD) $(DEB_TRAIN_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(TRAIN_BUILD) $(DEB_BUILD) $(DEB_TRAIN_BUILD) $(WEB_BUILD)

@@ -3,7 +3,7 @@
 # Makefile and .ci/run. Checks the packages of the named groups and
 # installs the missing ones with apt-get; without root it names the one
 # command to run instead and fails.
-#   tools/packages.sh test [deb] [speed] [fuzz]
+#   tools/packages.sh test [deb] [speed] [fuzz] [web]
 set -euo pipefail
 
 declare -A groups=(
@@ -20,6 +20,12 @@ declare -A groups=(
   [speed]="g++ make cmake python3 valgrind fairymax phalanx sjeng gnuchess hoichess"
   # The fuzz programs are built with clang and its libFuzzer runtime.
   [fuzz]="clang libclang-rt-14-dev"
+  # "make web": emscripten compiles the programs to WebAssembly (its tools
+  # run on node with Debian's acorn), npm installs the board component and
+  # the browser tests' driver, which runs the page in chromium. npm is not
+  # listed: a node of its own maker brings it, and Debian's npm package
+  # conflicts with that node (with Debian's node, install npm too).
+  [web]="emscripten nodejs node-acorn chromium"
 )
 
 if [ $# -eq 0 ]; then

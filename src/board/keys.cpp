@@ -1,5 +1,4 @@
 // Hash keys and the incremental upkeep of the board's derived fields.
-#include <cstdlib>
 #include <cstring>
 #include "board.h"
 #include "tables.h"
@@ -9,23 +8,61 @@ int32_t lock_keys[2][6][64];
 int32_t side_key;
 int32_t ep_keys[64];
 
-static int32_t random_key() {
+namespace {
+
+// The numbers the keys are drawn from: the sequence of the GNU C library's
+// rand() after srand(0) (its additive feedback generator, seeded by a
+// multiplicative congruential one), the same on every platform and C
+// library, so that every build of a program has the same keys and searches
+// the same nodes.
+class KeyNumbers {
+public:
+    KeyNumbers() {
+        int32_t r[34];
+        r[0] = 1;  // the seed 0 is taken as 1
+        for (int i = 1; i < 31; ++i) {
+            const int64_t next = (16807 * static_cast<int64_t>(r[i - 1])) % 2147483647;
+            r[i] = static_cast<int32_t>(next < 0 ? next + 2147483647 : next);
+        }
+        for (int i = 31; i < 34; ++i) r[i] = r[i - 31];
+        for (int i = 0; i < 34; ++i) ring_[i % RING] = static_cast<uint32_t>(r[i]);
+        position_ = 34;
+        for (int i = 34; i < 344; ++i) step();
+    }
+    // The next number, 0 to 2^31 - 1.
+    uint32_t next() { return step() >> 1; }
+
+private:
+    static constexpr int RING = 34;
+    uint32_t step() {
+        const uint32_t value = ring_[(position_ - 31) % RING] + ring_[(position_ - 3) % RING];
+        ring_[position_ % RING] = value;
+        ++position_;
+        return value;
+    }
+    uint32_t ring_[RING];
+    uint64_t position_;
+};
+
+int32_t random_key(KeyNumbers& numbers) {
     uint32_t key = 0;
-    for (int i = 0; i < 32; ++i) key ^= static_cast<uint32_t>(rand()) << i;
+    for (int i = 0; i < 32; ++i) key ^= numbers.next() << i;
     return static_cast<int32_t>(key);
 }
 
+}  // namespace
+
 void init_keys() {
-    srand(0);
+    KeyNumbers numbers;
     for (auto& by_color : piece_keys)
         for (auto& by_piece : by_color)
-            for (int32_t& key : by_piece) key = random_key();
-    side_key = random_key();
-    for (int32_t& key : ep_keys) key = random_key();
+            for (int32_t& key : by_piece) key = random_key(numbers);
+    side_key = random_key(numbers);
+    for (int32_t& key : ep_keys) key = random_key(numbers);
     if constexpr (HAS_LOCK_KEY) {
         for (auto& by_color : lock_keys)
             for (auto& by_piece : by_color)
-                for (int32_t& key : by_piece) key = random_key();
+                for (int32_t& key : by_piece) key = random_key(numbers);
     }
 }
 

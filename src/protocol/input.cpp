@@ -68,6 +68,9 @@ bool Input::read_line(std::string& line) {
 
 bool Input::input_pending() {
     if (!pushback_.empty()) return true;
+#if defined(__EMSCRIPTEN__)
+    if (file_ == worker_input()) return worker_input_pending();
+#endif
     // Data already buffered by stdio counts as pending too.
 #if defined(__GLIBC__)
     if (file_->_IO_read_ptr < file_->_IO_read_end) return true;

@@ -28,3 +28,11 @@ private:
     FILE* file_;
     std::string pushback_;
 };
+
+#if defined(__EMSCRIPTEN__)
+// In a browser worker (worker_input.cpp): the input the page's messages
+// feed, and whether a line of it is there (yielding to the worker now and
+// then, so that its messages arrive while the engine searches).
+std::FILE* worker_input();
+bool worker_input_pending();
+#endif
