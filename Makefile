@@ -2,7 +2,8 @@
 # starts it in the directory of the shipped opening book; "make test"
 # installs the Debian packages the tests need, builds everything and runs
 # every test; "make speed" prints the speed report; "make deb" builds the
-# Debian package.
+# Debian package; "make windows" builds the programs for Windows and their
+# zip file.
 #
 # The Release build is profile-guided: an instrumented copy of a program in
 # $(TRAIN_BUILD) runs the built-in benchmark, and the build in $(BUILD) is
@@ -20,7 +21,7 @@ ARCH ?= auto
 PROGRAMS = tarn tarn_knightmate tarn_lean
 # The CMake targets of a program: its layers' libraries (CMakeLists.txt) and
 # the program itself.
-LAYERS = board eval search book game jobs protocol app
+LAYERS = platform board eval search book game jobs protocol app
 program_targets = $(foreach layer,$(LAYERS),$(1)_$(layer)) $(1)
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 SOURCES := $(wildcard src/*.h src/*/*.h src/*/*.cpp) CMakeLists.txt
@@ -57,7 +58,7 @@ CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DTARN_ARCH=$(ARCH
 
 # The trainings and builds share build directories: one recipe at a time.
 .NOTPARALLEL:
-.PHONY: all programs play packages test sanitize speed clean install deb
+.PHONY: all programs play packages test sanitize speed clean install deb windows
 
 # Everything: the three programs, the tools and the tests.
 all: packages $(call trained,$(PROGRAMS))
@@ -99,8 +100,9 @@ $(TRAIN_BUILD)/trained-%: $(SOURCES)
 packages:
 	$(PACKAGES) test
 
-# The package is built before the tests, which install it.
-test: all deb
+# The Debian package and the Windows zip are built before the tests, which
+# install the one and run the other's programs under Wine.
+test: all deb windows
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The Debian package: the programs built (and trained) for any x86-64 in
@@ -110,6 +112,21 @@ deb:
 	$(MAKE) programs BUILD=$(DEB_BUILD) TRAIN_BUILD=$(DEB_TRAIN_BUILD) ARCH=portable \
 	  CMAKE_OPTIONS="$(DEB_LAYOUT) $(CMAKE_OPTIONS)"
 	tools/make_deb.sh $(DEB_BUILD) $(BUILD)
+
+# The programs for 64-bit Windows, cross-compiled with MinGW-w64
+# (cmake/windows-x86-64.cmake) in a build directory of their own, for
+# processors of level $(WIN_ARCH) (popcnt; the Linux builds' choice at
+# start-up needs the ELF loader), and packed by tools/make_windows_zip.sh
+# into $(WIN_BUILD)/tarn-<version>-windows-x86-64.zip with the book, a
+# README for Windows users and the licence.
+WIN_BUILD ?= build-win
+WIN_ARCH ?= x86-64-v2
+windows:
+	$(PACKAGES) windows
+	cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/windows-x86-64.cmake \
+	  -DCMAKE_BUILD_TYPE=Release -DTARN_ARCH=$(WIN_ARCH) -DTARN_TESTS=OFF
+	cmake --build $(WIN_BUILD) -j $(JOBS) --target $(PROGRAMS)
+	tools/make_windows_zip.sh $(WIN_BUILD)
 
 sanitize: packages
 	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARN_SANITIZE=ON
@@ -125,4 +142,4 @@ speed: programs
 	python3 tools/speed_report.py $(BUILD) $(SPEED_ARGS)
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(TRAIN_BUILD) $(DEB_BUILD) $(DEB_TRAIN_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(TRAIN_BUILD) $(DEB_BUILD) $(DEB_TRAIN_BUILD) $(WIN_BUILD)

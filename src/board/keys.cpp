@@ -9,23 +9,52 @@ int32_t lock_keys[2][6][64];
 int32_t side_key;
 int32_t ep_keys[64];
 
-static int32_t random_key() {
+namespace {
+
+// The numbers of the keys: those of the C library's rand() after srand(0)
+// as GNU libc computes them (its additive feedback generator), computed
+// here so that the programs of every system have the same keys, and so
+// search the same nodes.
+class KeyNumbers {
+public:
+    KeyNumbers() {
+        state_[0] = 1;  // the seed 0 counts as 1
+        for (int i = 1; i < 31; ++i)
+            state_[i] = static_cast<uint32_t>(16807 * static_cast<int64_t>(state_[i - 1]) % 2147483647);
+        for (int i = 0; i < 310; ++i) next();
+    }
+    uint32_t next() {
+        state_[front_] += state_[rear_];
+        const uint32_t number = state_[front_] >> 1;
+        front_ = front_ == 30 ? 0 : front_ + 1;
+        rear_ = rear_ == 30 ? 0 : rear_ + 1;
+        return number;
+    }
+
+private:
+    uint32_t state_[31];
+    int front_ = 3, rear_ = 0;
+};
+
+int32_t random_key(KeyNumbers& numbers) {
     uint32_t key = 0;
-    for (int i = 0; i < 32; ++i) key ^= static_cast<uint32_t>(rand()) << i;
+    for (int i = 0; i < 32; ++i) key ^= numbers.next() << i;
     return static_cast<int32_t>(key);
 }
 
+}  // namespace
+
 void init_keys() {
-    srand(0);
+    KeyNumbers numbers;
     for (auto& by_color : piece_keys)
         for (auto& by_piece : by_color)
-            for (int32_t& key : by_piece) key = random_key();
-    side_key = random_key();
-    for (int32_t& key : ep_keys) key = random_key();
+            for (int32_t& key : by_piece) key = random_key(numbers);
+    side_key = random_key(numbers);
+    for (int32_t& key : ep_keys) key = random_key(numbers);
     if constexpr (HAS_LOCK_KEY) {
         for (auto& by_color : lock_keys)
             for (auto& by_piece : by_color)
-                for (int32_t& key : by_piece) key = random_key();
+                for (int32_t& key : by_piece) key = random_key(numbers);
     }
 }
 
