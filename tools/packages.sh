@@ -3,7 +3,7 @@
 # Makefile and .ci/run. Checks the packages of the named groups and
 # installs the missing ones with apt-get; without root it names the one
 # command to run instead and fails.
-#   tools/packages.sh test [deb] [speed] [fuzz]
+#   tools/packages.sh test [deb] [speed] [fuzz] [windows]
 set -euo pipefail
 
 declare -A groups=(
@@ -20,6 +20,9 @@ declare -A groups=(
   [speed]="g++ make cmake python3 valgrind fairymax phalanx sjeng gnuchess hoichess"
   # The fuzz programs are built with clang and its libFuzzer runtime.
   [fuzz]="clang libclang-rt-14-dev"
+  # "make windows" cross-compiles with MinGW-w64 and packs the zip; the
+  # tests run the .exe files under Wine.
+  [windows]="g++-mingw-w64-x86-64 cmake make zip wine wine64"
 )
 
 if [ $# -eq 0 ]; then
