@@ -118,14 +118,15 @@ deb:
 # processors of level $(WIN_ARCH) (popcnt; the Linux builds' choice at
 # start-up needs the ELF loader), and packed by tools/make_windows_zip.sh
 # into $(WIN_BUILD)/tarn-<version>-windows-x86-64.zip with the book, a
-# README for Windows users and the licence.
+# README for Windows users and the licence. The programs are linked one after
+# another: MinGW's link-time optimiser has failed on parallel links.
 WIN_BUILD ?= build-win
 WIN_ARCH ?= x86-64-v2
 windows:
 	$(PACKAGES) windows
 	cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/windows-x86-64.cmake \
 	  -DCMAKE_BUILD_TYPE=Release -DTARN_ARCH=$(WIN_ARCH) -DTARN_TESTS=OFF
-	cmake --build $(WIN_BUILD) -j $(JOBS) --target $(PROGRAMS)
+	for program in $(PROGRAMS); do cmake --build $(WIN_BUILD) -j $(JOBS) --target $$program || exit 1; done
 	tools/make_windows_zip.sh $(WIN_BUILD)
 
 sanitize: packages

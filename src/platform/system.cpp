@@ -5,6 +5,7 @@
 #include "platform.h"
 #if defined(_WIN32)
 #include <windows.h>
+#include <fcntl.h>
 #include <io.h>
 #else
 #include <poll.h>
@@ -30,16 +31,6 @@ bool local_time(std::time_t moment, std::tm& local) { return localtime_s(&local,
 
 namespace {
 
-// Characters that stdio has read from the system and not yet handed out.
-bool stream_buffer_holds_input(std::FILE* stream) {
-#if defined(_UCRT)
-    (void)stream;
-    return false;  // the buffer is not visible: stdin is read unbuffered (stream_has_input)
-#else
-    return stream->_cnt > 0;
-#endif
-}
-
 // A line typed in a console window: a key-down of Enter among its events.
 bool console_has_line(HANDLE console) {
     DWORD count = 0;
@@ -54,10 +45,46 @@ bool console_has_line(HANDLE console) {
     return false;
 }
 
+// Copies what the original standard input gives into the pipe, until its end.
+DWORD WINAPI relay_input(void* handles) {
+    HANDLE* const ends = static_cast<HANDLE*>(handles);
+    char buffer[4096];
+    DWORD got = 0, written = 0;
+    while (ReadFile(ends[0], buffer, sizeof buffer, &got, nullptr) && got > 0)
+        if (!WriteFile(ends[1], buffer, got, &written, nullptr)) break;
+    CloseHandle(ends[1]);
+    return 0;
+}
+
+// Standard input is read unbuffered, so that what the system holds is all
+// there is to wait for. A pipe that cannot be peeked (Wine gives such for a
+// program started by a POSIX one) is relayed by a thread into a pipe of
+// Windows' own, which can.
+struct StandardInput {
+    StandardInput() {
+        std::setvbuf(stdin, nullptr, _IONBF, 0);
+        HANDLE original = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stdin)));
+        DWORD available = 0;
+        if (original == INVALID_HANDLE_VALUE || GetFileType(original) != FILE_TYPE_PIPE ||
+            PeekNamedPipe(original, nullptr, 0, nullptr, &available, nullptr))
+            return;
+        static HANDLE ends[2];
+        HANDLE read_end = nullptr;
+        if (!DuplicateHandle(GetCurrentProcess(), original, GetCurrentProcess(), &ends[0], 0, FALSE,
+                             DUPLICATE_SAME_ACCESS) ||
+            !CreatePipe(&read_end, &ends[1], nullptr, 0))
+            return;
+        const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(read_end), _O_RDONLY | _O_TEXT);
+        if (fd < 0 || _dup2(fd, _fileno(stdin)) != 0) return;
+        _close(fd);
+        HANDLE thread = CreateThread(nullptr, 0, relay_input, ends, 0, nullptr);
+        if (thread) CloseHandle(thread);
+    }
+} standard_input;
+
 }  // namespace
 
 bool stream_has_input(std::FILE* stream) {
-    if (stream_buffer_holds_input(stream)) return true;
     const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
     if (handle == INVALID_HANDLE_VALUE) return true;  // reading will tell the end
     switch (GetFileType(handle)) {
