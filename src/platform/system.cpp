@@ -82,12 +82,37 @@ struct StandardInput {
     }
 } standard_input;
 
+// Each question to the system about a handle is a call into it; under Wine
+// a round trip to its server, which takes up to a millisecond on a busy
+// machine. The type of a handle is asked once, and whether input waits at
+// most every POLL_INTERVAL_MS: a line is seen that much later at most.
+constexpr int64_t POLL_INTERVAL_MS = 4;
+
+int64_t now_ms() {
+    int64_t seconds = 0, ms = 0;
+    read_monotonic_clock(seconds, ms);
+    return seconds * 1000 + ms;
+}
+
 }  // namespace
 
 bool stream_has_input(std::FILE* stream) {
     const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
     if (handle == INVALID_HANDLE_VALUE) return true;  // reading will tell the end
-    switch (GetFileType(handle)) {
+    static HANDLE known_handle = INVALID_HANDLE_VALUE;
+    static DWORD known_type = FILE_TYPE_UNKNOWN;
+    static int64_t next_question_ms = 0;
+    if (handle != known_handle) {
+        known_handle = handle;
+        known_type = GetFileType(handle);
+        next_question_ms = 0;
+    }
+    if (known_type == FILE_TYPE_PIPE || known_type == FILE_TYPE_CHAR) {
+        const int64_t now = now_ms();
+        if (now < next_question_ms) return false;
+        next_question_ms = now + POLL_INTERVAL_MS;
+    }
+    switch (known_type) {
     case FILE_TYPE_PIPE: {
         DWORD available = 0;
         // A closed pipe reads as the end of input: that is worth reading too.
