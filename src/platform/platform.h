@@ -20,7 +20,9 @@ bool local_time(std::time_t moment, std::tm& local);
 
 // True when a character of the stream can be read without waiting: one in
 // the stream's buffer, or one the system holds for it (a pipe, a file, a
-// terminal or a console window with a line typed).
+// terminal or a console window with a line typed). On Windows standard
+// input is read unbuffered, and the system is asked at most every few
+// milliseconds.
 bool stream_has_input(std::FILE* stream);
 
 // True when the stream is a terminal (a console window on Windows).
@@ -44,6 +46,8 @@ inline constexpr std::size_t HUGE_PAGE_BYTES = std::size_t{1} << 21;
 bool advise_huge_pages(void* start, std::size_t bytes);
 // Memory for a large table: zero, on a huge-page boundary with huge pages
 // advised, and taken from the system only as the table is first written.
+// On Windows: large pages where the user may lock pages in memory, else
+// ordinary pages on a 64 KiB boundary.
 // release_table gives back what allocate_table gave.
 void* allocate_table(std::size_t bytes);
 void release_table(void* table, std::size_t bytes);
