@@ -3,7 +3,8 @@
 # installs the Debian packages the tests need, builds everything and runs
 # every test; "make speed" prints the speed report; "make deb" builds the
 # Debian package; "make web" builds the programs for the browser and the
-# page (build-web/).
+# page (build-web/); "make windows" builds the programs for Windows and
+# their zip file.
 #
 # The Release build is profile-guided: an instrumented copy of a program in
 # $(TRAIN_BUILD) runs the built-in benchmark, and the build in $(BUILD) is
@@ -22,7 +23,7 @@ ARCH ?= auto
 PROGRAMS = tarn tarn_knightmate tarn_lean
 # The CMake targets of a program: its layers' libraries (CMakeLists.txt) and
 # the program itself.
-LAYERS = board eval search book game jobs protocol app
+LAYERS = platform board eval search book game jobs protocol app
 program_targets = $(foreach layer,$(LAYERS),$(1)_$(layer)) $(1)
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 SOURCES := $(wildcard src/*.h src/*/*.h src/*/*.cpp) CMakeLists.txt
@@ -59,7 +60,7 @@ CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DTARN_ARCH=$(ARCH
 
 # The trainings and builds share build directories: one recipe at a time.
 .NOTPARALLEL:
-.PHONY: all programs play packages test sanitize speed clean install deb web
+.PHONY: all programs play packages test sanitize speed clean install deb web windows
 
 # Everything: the three programs, the tools and the tests.
 all: packages $(call trained,$(PROGRAMS))
@@ -101,8 +102,10 @@ $(TRAIN_BUILD)/trained-%: $(SOURCES)
 packages:
 	$(PACKAGES) test
 
-# The package is built before the tests, which install it.
-test: all deb web
+# The Debian package, the web build and the Windows zip are built before
+# the tests, which install the one, run the page in a browser and the
+# others' programs under Wine.
+test: all deb web windows
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The Debian package: the programs built (and trained) for any x86-64 in
@@ -121,6 +124,22 @@ web:
 	$(PACKAGES) web
 	tools/build_web.sh $(WEB_BUILD)
 
+# The programs for 64-bit Windows, cross-compiled with MinGW-w64
+# (cmake/windows-x86-64.cmake) in a build directory of their own, for
+# processors of level $(WIN_ARCH) (popcnt; the Linux builds' choice at
+# start-up needs the ELF loader), and packed by tools/make_windows_zip.sh
+# into $(WIN_BUILD)/tarn-<version>-windows-x86-64.zip with the book, a
+# README for Windows users and the licence. The programs are linked one after
+# another: MinGW's link-time optimiser has failed on parallel links.
+WIN_BUILD ?= build-win
+WIN_ARCH ?= x86-64-v2
+windows:
+	$(PACKAGES) windows
+	cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/windows-x86-64.cmake \
+	  -DCMAKE_BUILD_TYPE=Release -DTARN_ARCH=$(WIN_ARCH) -DTARN_TESTS=OFF
+	for program in $(PROGRAMS); do cmake --build $(WIN_BUILD) -j $(JOBS) --target $$program || exit 1; done
+	tools/make_windows_zip.sh $(WIN_BUILD)
+
 sanitize: packages
 	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARN_SANITIZE=ON
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
@@ -135,4 +154,4 @@ speed: programs
 	python3 tools/speed_report.py $(BUILD) $(SPEED_ARGS)
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(TRAIN_BUILD) $(DEB_BUILD) $(DEB_TRAIN_BUILD) $(WEB_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(TRAIN_BUILD) $(DEB_BUILD) $(DEB_TRAIN_BUILD) $(WEB_BUILD) $(WIN_BUILD)

@@ -3,7 +3,7 @@
 # Makefile and .ci/run. Checks the packages of the named groups and
 # installs the missing ones with apt-get; without root it names the one
 # command to run instead and fails.
-#   tools/packages.sh test [deb] [speed] [fuzz] [web]
+#   tools/packages.sh test [deb] [speed] [fuzz] [web] [windows]
 set -euo pipefail
 
 declare -A groups=(
@@ -26,6 +26,9 @@ declare -A groups=(
   # listed: a node of its own maker brings it, and Debian's npm package
   # conflicts with that node (with Debian's node, install npm too).
   [web]="emscripten nodejs node-acorn chromium"
+  # "make windows" cross-compiles with MinGW-w64 and packs the zip; the
+  # tests run the .exe files under Wine.
+  [windows]="g++-mingw-w64-x86-64 cmake make zip wine wine64"
 )
 
 if [ $# -eq 0 ]; then

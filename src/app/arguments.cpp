@@ -10,6 +10,8 @@ namespace {
 constexpr int STATUS_OK = 0;
 constexpr int STATUS_USAGE = 2;  // the usual status of a command-line mistake
 constexpr int KEEP_RUNNING = -1;
+const char* const LICENCE_LINE =
+    "Tarn is free software under the GNU General Public License, version 3 or later.";
 
 void print_usage(const char* program) {
     std::printf(
@@ -232,6 +234,7 @@ ProgramArguments handle_arguments(int argc, char** argv) {
         }
         if (std::strcmp(arg, "--version") == 0) {
             print_version();
+            std::printf("%s\n", LICENCE_LINE);
             args.status = STATUS_OK;
             return args;
         }

@@ -1,5 +1,6 @@
 // The program's entry: the command line, then a file job or the console.
 #include <cstdio>
+#include "../platform/platform.h"
 #include "app.h"
 
 namespace {
@@ -28,7 +29,7 @@ int main(int argc, char** argv) {
     open_book_or_tell();
     // Commands of the command line are read from memory.
     std::FILE* commands =
-        args.prompt ? nullptr : fmemopen(&args.commands[0], args.commands.size(), "r");
+        args.prompt ? nullptr : open_text_stream(args.commands);
     Input in(commands != nullptr ? commands : stdin);
     console_loop(in, args.prompt);
     if (commands != nullptr) std::fclose(commands);

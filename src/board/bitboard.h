@@ -30,8 +30,10 @@ inline int count_squares(Bitboard b) {
 // The program picks the copy its processor can run once, at start-up. GCC
 // turns the bit-field sum above into one popcnt in the upper copies;
 // "flatten" inlines the callees into each copy, so they share its level.
-// Builds for a known processor need no copies.
-#if defined(__x86_64__) && !defined(__POPCNT__) && defined(__GNUC__) && !defined(__clang__)
+// Builds for a known processor need no copies. The choice at start-up
+// needs the ELF loader: Windows builds are for a fixed processor level.
+#if defined(__x86_64__) && !defined(__POPCNT__) && defined(__GNUC__) && !defined(__clang__) && \
+    !defined(_WIN32)
 #define BIT_INSTRUCTION_CLONES \
     __attribute__((target_clones("default", "popcnt", "arch=x86-64-v3"), flatten))
 #endif

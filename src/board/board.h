@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
+#include "../platform/platform.h"
 #include "../settings.h"
 #include "bitboard.h"
 
@@ -306,19 +307,6 @@ private:
 // Ordering score above which captures and promotions stand.
 inline constexpr int CAPTURE_ORDER = 1000000;
 
-// Large tables (transposition table, pawn table) start on
-// a huge-page boundary, so that the system may back them with 2 MiB pages:
-// far fewer page faults when first touched and fewer TLB misses on their
-// random probes.
-inline constexpr std::size_t HUGE_PAGE_BYTES = std::size_t{1} << 21;
-// Advises huge pages for the whole huge pages inside the range; true when
-// the system took the advice. Harmless where it has none to give.
-bool advise_huge_pages(void* start, std::size_t bytes);
-// Memory for a large table: zero, on a huge-page boundary with huge pages
-// advised, and taken from the system only as the table is first written.
-// release_table gives back what allocate_table gave.
-void* allocate_table(std::size_t bytes);
-void release_table(void* table, std::size_t bytes);
 // Starts fetching the cache line of addr; nothing else changes.
 inline void prefetch(const void* addr) { __builtin_prefetch(addr); }
 

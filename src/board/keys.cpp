@@ -1,4 +1,5 @@
 // Hash keys and the incremental upkeep of the board's derived fields.
+#include <cstdlib>
 #include <cstring>
 #include "board.h"
 #include "tables.h"
@@ -10,38 +11,29 @@ int32_t ep_keys[64];
 
 namespace {
 
-// The numbers the keys are drawn from: the sequence of the GNU C library's
-// rand() after srand(0) (its additive feedback generator, seeded by a
-// multiplicative congruential one), the same on every platform and C
-// library, so that every build of a program has the same keys and searches
-// the same nodes.
+// The numbers of the keys: those of the C library's rand() after srand(0)
+// as GNU libc computes them (its additive feedback generator), computed
+// here so that the programs of every system have the same keys, and so
+// search the same nodes.
 class KeyNumbers {
 public:
     KeyNumbers() {
-        int32_t r[34];
-        r[0] = 1;  // the seed 0 is taken as 1
-        for (int i = 1; i < 31; ++i) {
-            const int64_t next = (16807 * static_cast<int64_t>(r[i - 1])) % 2147483647;
-            r[i] = static_cast<int32_t>(next < 0 ? next + 2147483647 : next);
-        }
-        for (int i = 31; i < 34; ++i) r[i] = r[i - 31];
-        for (int i = 0; i < 34; ++i) ring_[i % RING] = static_cast<uint32_t>(r[i]);
-        position_ = 34;
-        for (int i = 34; i < 344; ++i) step();
+        state_[0] = 1;  // the seed 0 counts as 1
+        for (int i = 1; i < 31; ++i)
+            state_[i] = static_cast<uint32_t>(16807 * static_cast<int64_t>(state_[i - 1]) % 2147483647);
+        for (int i = 0; i < 310; ++i) next();
     }
-    // The next number, 0 to 2^31 - 1.
-    uint32_t next() { return step() >> 1; }
+    uint32_t next() {
+        state_[front_] += state_[rear_];
+        const uint32_t number = state_[front_] >> 1;
+        front_ = front_ == 30 ? 0 : front_ + 1;
+        rear_ = rear_ == 30 ? 0 : rear_ + 1;
+        return number;
+    }
 
 private:
-    static constexpr int RING = 34;
-    uint32_t step() {
-        const uint32_t value = ring_[(position_ - 31) % RING] + ring_[(position_ - 3) % RING];
-        ring_[position_ % RING] = value;
-        ++position_;
-        return value;
-    }
-    uint32_t ring_[RING];
-    uint64_t position_;
+    uint32_t state_[31];
+    int front_ = 3, rear_ = 0;
 };
 
 int32_t random_key(KeyNumbers& numbers) {

@@ -10,7 +10,7 @@
 #include <ctime>
 #include <string>
 #include <sys/stat.h>
-#include <unistd.h>
+#include "../platform/platform.h"
 #include "book.h"
 #include "open_book.h"
 
@@ -152,17 +152,6 @@ Move weighted_choice(const Candidates& c) {
         if (r < 0) return c.move[i];
     }
     return c.move[c.count - 1];  // not reached: the votes add up to the total
-}
-
-// Directory of the running program, with its final slash; empty when the
-// system does not tell.
-std::string program_directory() {
-    char path[4096];
-    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (length <= 0) return std::string();
-    const std::string program(path, static_cast<size_t>(length));
-    const size_t slash = program.rfind('/');
-    return slash == std::string::npos ? std::string() : program.substr(0, slash + 1);
 }
 
 // The book of the current directory comes first, so that a user can pick a

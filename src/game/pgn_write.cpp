@@ -6,6 +6,7 @@
 #include <ctime>
 #include <string>
 #include <vector>
+#include "../platform/platform.h"
 #include "game.h"
 
 namespace {
@@ -17,7 +18,7 @@ std::string today() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     char text[16] = "????.??.??";
-    if (localtime_r(&now, &local) != nullptr) std::strftime(text, sizeof text, "%Y.%m.%d", &local);
+    if (local_time(now, local)) std::strftime(text, sizeof text, "%Y.%m.%d", &local);
     return text;
 }
 

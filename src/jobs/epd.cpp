@@ -1,11 +1,11 @@
 // Test suites: each position of an EPD file is searched, and its move is
 // judged against the file's operations: "bm" (one of these moves), "am"
 // (none of these), "dm" (a mate in at most so many moves), "id" (its name).
-#include <unistd.h>
 #include <cctype>
 #include <cstdio>
 #include <string>
 #include <vector>
+#include "../platform/platform.h"
 #include "jobs.h"
 
 namespace {
@@ -216,7 +216,7 @@ bool run_test_suite(const std::string& file_name, const SearchLimits& limits) {
         std::printf("Cannot read %s: %s\n", file_name.c_str(), error.c_str());
         return false;
     }
-    const bool progress = isatty(STDERR_FILENO) != 0;
+    const bool progress = stream_is_terminal(stderr);
     const int lines = count_lines(text);
     int number = 0, tried = 0, solved_count = 0, skipped = 0;
     uint64_t total_nodes = 0;

@@ -1,7 +1,7 @@
 // Reading words, numbers and lines from an input stream.
 #include "input.h"
-#include <poll.h>
 #include <cctype>
+#include "../platform/platform.h"
 
 int Input::get() {
     if (!pushback_.empty()) {
@@ -71,10 +71,5 @@ bool Input::input_pending() {
 #if defined(__EMSCRIPTEN__)
     if (file_ == worker_input()) return worker_input_pending();
 #endif
-    // Data already buffered by stdio counts as pending too.
-#if defined(__GLIBC__)
-    if (file_->_IO_read_ptr < file_->_IO_read_end) return true;
-#endif
-    pollfd p{fileno(file_), POLLIN, 0};
-    return poll(&p, 1, 0) > 0;
+    return stream_has_input(file_);
 }

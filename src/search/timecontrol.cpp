@@ -1,16 +1,15 @@
 // Time control: the limits of a search, the budget rules of the protocols,
 // the program's millisecond clock and the checks that end a search.
-#include <ctime>
+#include "../platform/platform.h"
 #include "search_internal.h"
 
 std::atomic<bool> clock_accurate{false};
 
 int64_t get_ms() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    const int64_t ms = ts.tv_nsec / 1000000;
+    int64_t seconds = 0, ms = 0;
+    read_monotonic_clock(seconds, ms);
     if (ms != 0) clock_accurate.store(true, std::memory_order_relaxed);
-    return static_cast<int64_t>(ts.tv_sec) * 1000 + ms;
+    return seconds * 1000 + ms;
 }
 
 void limit_time(SearchLimits& limits, int ms) {

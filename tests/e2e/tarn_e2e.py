@@ -315,8 +315,8 @@ class Xboard2(Process):
     """A program in XBoard protocol 2: it has told its features, and a "ping"
     marks the end of the output of the commands sent before it."""
 
-    def __init__(self, name, reply_timeout=REPLY_TIMEOUT, cwd=None):
-        super().__init__([program(name)], cwd=cwd or tempfile.mkdtemp(prefix="tarn-xboard-"),
+    def __init__(self, name=None, reply_timeout=REPLY_TIMEOUT, cwd=None, argv=None):
+        super().__init__(argv or [program(name)], cwd=cwd or tempfile.mkdtemp(prefix="tarn-xboard-"),
                          reply_timeout=reply_timeout)
         self.pings = 0
         self.send("xboard", "protover 2")

@@ -25,11 +25,12 @@ class Arguments(unittest.TestCase):
                 letters = "K is the royal piece, which moves like a knight; N is\nthe commoner"
                 self.assertEqual(letters in out, name == "tarn_knightmate", name)
 
-    def test_version_is_the_banners_name_and_version(self):
+    def test_version_is_the_banners_name_and_version_and_the_licence(self):
         for name in PROGRAMS:
             out, err, rc = run_with_arguments(name, ["--version"])
             self.assertEqual((rc, err), (0, ""))
-            self.assertEqual(out, BANNERS[name].split('\n\n"help"')[0].lstrip("\n") + "\n")
+            self.assertEqual(out, BANNERS[name].split('\n\n"help"')[0].lstrip("\n") + "\n"
+                             "Tarn is free software under the GNU General Public License, version 3 or later.\n")
 
     def test_unknown_option_is_refused_before_anything_runs(self):
         for name in PROGRAMS:

@@ -115,6 +115,7 @@ class PackageFiles(unittest.TestCase):
             self.assertEqual(struct.unpack(">II", head[16:24]), (100, 50))  # xboard's logo size
         with open(os.path.join(share, "doc", "tarn", "copyright")) as f:
             copyright_text = f.read()
+        self.assertIn("Files: *\nCopyright: 2008-2026 Tarn developers\nLicense: GPL-3+\n", copyright_text)
         self.assertIn("License: CC0-1.0\n", copyright_text)
         self.assertIn(" Statement of Purpose\n", copyright_text)   # the dedication itself
 

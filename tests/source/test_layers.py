@@ -51,7 +51,8 @@ class LayerTest(unittest.TestCase):
 
     def test_the_rule_is_not_empty(self):
         below = layers_below()
-        self.assertEqual(below["board"], set())
+        self.assertEqual(below["platform"], set())
+        self.assertEqual(below["board"], {"platform"})
         self.assertEqual(below["app"], set(below) - {"app"})
         self.assertNotIn("search", below["book"])
         self.assertNotIn("game", below["search"])

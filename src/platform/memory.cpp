@@ -1,10 +1,16 @@
 // Memory of the large tables: huge pages where the system offers them, and
-// tables that stay untouched (and take no memory) until used.
+// tables that stay untouched (and take no memory) until used. On Windows
+// large pages need the "Lock pages in memory" right; where the user has it
+// the tables take them, otherwise ordinary pages, which the system also
+// gives zeroed and backs only as they are first written.
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
-#include "board.h"
-#if defined(__unix__) || defined(__APPLE__)
+#include "platform.h"
+#if defined(_WIN32)
+#include <windows.h>
+#elif defined(__unix__) || defined(__APPLE__)
 #include <sys/mman.h>
 #define TARN_MMAP 1
 #endif
@@ -24,6 +30,34 @@ bool advise_huge_pages(void* start, std::size_t bytes) {
 #endif
 }
 
+#if defined(_WIN32)
+namespace {
+
+// The size of a large page when the process may take them (the right is
+// switched on once, on the first request), else zero.
+std::size_t granted_large_page_bytes() {
+    static const std::size_t bytes = [] {
+        const std::size_t minimum = GetLargePageMinimum();
+        if (minimum == 0) return std::size_t{0};
+        HANDLE token = nullptr;
+        if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &token))
+            return std::size_t{0};
+        TOKEN_PRIVILEGES privileges{};
+        privileges.PrivilegeCount = 1;
+        privileges.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
+        bool granted = LookupPrivilegeValueA(nullptr, "SeLockMemoryPrivilege",
+                                             &privileges.Privileges[0].Luid) &&
+                       AdjustTokenPrivileges(token, FALSE, &privileges, 0, nullptr, nullptr) &&
+                       GetLastError() == ERROR_SUCCESS;
+        CloseHandle(token);
+        return granted ? minimum : std::size_t{0};
+    }();
+    return bytes;
+}
+
+}  // namespace
+#endif
+
 #if defined(TARN_MMAP)
 namespace {
 
@@ -34,7 +68,19 @@ std::size_t whole_pages(std::size_t bytes) { return (bytes + 4095) & ~std::size_
 #endif
 
 void* allocate_table(std::size_t bytes) {
-#if defined(TARN_MMAP)
+#if defined(_WIN32)
+    // Large pages come committed and zeroed, aligned to their size; ordinary
+    // pages at 64 KiB boundaries, zeroed on first touch.
+    if (const std::size_t large = granted_large_page_bytes()) {
+        const std::size_t rounded = (bytes + large - 1) / large * large;
+        if (void* p = VirtualAlloc(nullptr, rounded, MEM_RESERVE | MEM_COMMIT | MEM_LARGE_PAGES,
+                                   PAGE_READWRITE))
+            return p;
+    }
+    void* const p = VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+    if (!p) throw std::bad_alloc();
+    return p;
+#elif defined(TARN_MMAP)
     bytes = whole_pages(bytes);
     // Mapped with a huge page to spare, the excess unmapped again on both
     // sides: the mapping reads zero and takes memory page by page as the
@@ -58,7 +104,10 @@ void* allocate_table(std::size_t bytes) {
 
 void release_table(void* table, std::size_t bytes) {
     if (!table) return;
-#if defined(TARN_MMAP)
+#if defined(_WIN32)
+    (void)bytes;
+    VirtualFree(table, 0, MEM_RELEASE);
+#elif defined(TARN_MMAP)
     munmap(table, whole_pages(bytes));
 #else
     (void)bytes;
