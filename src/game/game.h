@@ -18,11 +18,14 @@
 // settings of the interface that concern them. A process plays one game
 // with one interface, so there is one of these: the_game.
 struct GameEngine {
-    GameEngine() : search(table, pawns) {}
+    GameEngine() : search(table, pawns), threads(table) {}
     Position position;
     TranspositionTable table;
     PawnTable pawns;
     Search search;
+    // The helpers of the search when it runs in several threads (the
+    // option Threads); they share the table.
+    SearchThreads threads;
     // Why the last FEN set-up was refused.
     const char* fen_error = "";
     // XBoard mode sets mann_letters for the rest of its session: knightmate
@@ -121,7 +124,7 @@ inline void request_stop() { default_search().request_stop(); }
 inline bool stop_requested() { return default_search().stop_requested(); }
 inline void budget_from_now(int ms) { default_search().budget_from_now(ms); }
 inline int elapsed_ms() { return default_search().elapsed_ms(); }
-inline SearchProgress search_progress() { return default_search().progress(); }
+inline SearchProgress search_progress() { return the_game.threads.progress(default_search()); }
 
 // The thinking of a search as each mode shows it: the console's table,
 // XBoard's thinking lines, UCI's info lines (with "multipv" when line_count
