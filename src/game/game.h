@@ -100,6 +100,7 @@ inline void show_pawn_attacks() { show_pawn_attacks(game_position()); }
 // a new game for it.
 inline void tt_clear() { default_search().new_game(); }
 inline int tt_resize_mib(int mib) { return default_search().table().resize_mib(mib); }
+inline int tt_size_mib() { return default_search().table().size_mib(); }
 
 // Time control with the option "Move Overhead".
 inline int clock_budget(int time_left, int increment, int moves_to_go) {

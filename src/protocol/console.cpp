@@ -268,6 +268,12 @@ const ConsoleCommand COMMANDS[] = {
          return true;
      }},
     {"epd", [](Console& c) { test_suite_command(c.in.rest_of_line(), c.limits); return true; }},
+    {"threads",
+     [](Console& c) {
+         int n = 0;
+         if (c.in.read_int(n, 1, MAX_SEARCH_THREADS)) set_search_threads(n);
+         return true;
+     }},
 };
 
 }  // namespace

@@ -278,9 +278,12 @@ protected:
 // runs in the caller's thread and alone decides the move, keeps the clock
 // and calls the observer; when it ends, the helpers stop and are joined.
 // With one thread the main search runs alone, as without this object.
+// Threads a search may use: the program without a table has none to
+// share and searches in one.
+inline constexpr int MAX_SEARCH_THREADS = HAS_TT ? 256 : 1;
+
 class SearchThreads {
 public:
-    static constexpr int MAX_THREADS = 256;
 
     explicit SearchThreads(TranspositionTable& table);
     ~SearchThreads();
@@ -288,7 +291,7 @@ public:
     SearchThreads& operator=(const SearchThreads&) = delete;
 
     // The threads that search, the main search's included (1 to
-    // MAX_THREADS). Set between searches.
+    // MAX_SEARCH_THREADS). Set between searches.
     void set_threads(int n);
     int threads() const { return static_cast<int>(helpers.size()) + 1; }
 

@@ -53,8 +53,7 @@ SearchThreads::SearchThreads(TranspositionTable& table) : tt(table) {}
 SearchThreads::~SearchThreads() = default;
 
 void SearchThreads::set_threads(int n) {
-    if constexpr (!HAS_TT) n = 1;   // no table to share
-    n = n < 1 ? 1 : n > MAX_THREADS ? MAX_THREADS : n;
+    n = n < 1 ? 1 : n > MAX_SEARCH_THREADS ? MAX_SEARCH_THREADS : n;
     while (threads() > n) helpers.pop_back();
     while (threads() < n) helpers.push_back(std::make_unique<Helper>(tt));
 }

@@ -153,7 +153,7 @@ int TranspositionTable::resize_mib(int mib) {
             whole_table_ = larger;
             whole_capacity_ = slots;
         } catch (const std::bad_alloc&) {
-            return size_mib();
+            return -1;
         }
     }
     slots_ = slots;

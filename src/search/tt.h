@@ -98,9 +98,8 @@ public:
     // Every slot back to zero.
     void clear();
     // Empties the table and gives it the most slots that fit in mib MiB,
-    // within the bounds; returns the new size in MiB. When the memory
-    // cannot be had the table keeps its size, emptied, and the size
-    // returned is that.
+    // within the bounds; returns the new size in MiB, or -1 when the
+    // memory cannot be had (the table keeps its size, emptied).
     int resize_mib(int mib);
     int size_mib() const;
 
