@@ -192,12 +192,15 @@ TEST(TableWords, EntriesReadWhileOthersWriteAreWholeOrRejected) {
         writers.emplace_back([&, i] {
             while (!done.load(std::memory_order_relaxed)) table.store(slot, p.entry[i]);
         });
-    int passed = 0, wrong = 0;
-    for (int n = 0; n < 200000; ++n) {
+    // Until both entries were read many times (a loaded machine may run
+    // the writers late), within a bound.
+    int passed = 0, wrong = 0, seen[2] = {0, 0};
+    for (long n = 0; (seen[0] < 1000 || seen[1] < 1000) && n < 200000000; ++n) {
         const TTEntry e = table.read(slot);
         for (int i = 0; i < 2; ++i) {
             if (!p.passes(e, i)) continue;
             ++passed;
+            ++seen[i];
             wrong += !SlotPair::same(e, p.entry[i]);
         }
     }
