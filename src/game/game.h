@@ -254,6 +254,8 @@ void pgn_command(const std::string& file_name);
 // Files of positions and games. read_text_file reads a whole file, line
 // ends and a byte-order mark made plain; false with the reason otherwise.
 bool read_text_file(const std::string& name, std::string& text, std::string& error);
+// The same of standard input, to its end.
+bool read_standard_input(std::string& text, std::string& error);
 // A move as files write it, in the ply-0 list: SAN (marks, "e.p." and
 // "0-0" allowed) or coordinate notation; the legal move it names, or
 // NO_MOVE.

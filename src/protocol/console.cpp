@@ -129,6 +129,11 @@ void test_suite_command(const std::string& rest, const SearchLimits& limits) {
         std::printf("Usage: epd FILE\n");
         return;
     }
+    // Standard input is where the console reads its commands.
+    if (name == STANDARD_STREAM) {
+        std::printf("epd: give a file; \"-\" (standard input) is for --epd\n");
+        return;
+    }
     const GameRecord game = save_game();
     SearchLimits suite_limits = limits;
     suite_limits.lines = 1;
