@@ -33,6 +33,7 @@ void print_usage(const char* program) {
         "                 engine's choice gets \"?\" (3 x CP: \"??\") and the engine's line\n"
         "  --threshold CP the centipawns of a \"?\" (default %d)\n"
         "  --out FILE     write the annotated games to FILE (default: standard output)\n"
+        "  -              as FILE: standard input (--out: standard output)\n"
         "  LIMIT of each search: --movetime MS (default %d), --depth N, --nodes N\n",
         program, program, program, program, DEFAULT_MISTAKE_CP, DEFAULT_FILE_MOVETIME_MS);
     if constexpr (MAX_SEARCH_THREADS > 1)
