@@ -14,6 +14,7 @@
 # lack GCC's profile options); the programs behave the same either way.
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
+TSAN_BUILD ?= build-tsan
 TRAIN_BUILD ?= build-train
 WEB_BUILD ?= build-web
 PGO ?= 1
@@ -60,7 +61,7 @@ CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DTARN_ARCH=$(ARCH
 
 # The trainings and builds share build directories: one recipe at a time.
 .NOTPARALLEL:
-.PHONY: all programs play packages test sanitize speed clean install deb web windows
+.PHONY: all programs play packages test sanitize tsan speed clean install deb web windows
 
 # Everything: the three programs, the tools and the tests.
 all: packages $(call trained,$(PROGRAMS))
@@ -144,6 +145,15 @@ sanitize: packages
 	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARN_SANITIZE=ON
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	cd $(SANITIZE_BUILD) && TARN_PERFT_MAX_LEAVES=1000000 ctest --output-on-failure -j $(JOBS)
+
+# The tests that run searches in threads (the parallel search, the shared
+# table, the options that set threads, file jobs split over processes),
+# built with ThreadSanitizer: any report fails them.
+TSAN_TESTS = Threads|TableWords|e2e\.test_threads|e2e\.test_file_streams
+tsan: packages
+	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARN_TSAN=ON
+	cmake --build $(TSAN_BUILD) -j $(JOBS)
+	cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j $(JOBS) -R '$(TSAN_TESTS)'
 
 # Callgrind instructions per node, whole-process time against the reference
 # build (built into build-ref/ on first use) and nodes per second beside the

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 #include "game/game.h"
 
@@ -33,6 +34,9 @@ namespace {
 
 bool searching = false;
 int evaluations_left = 0;
+// The budget counts the evaluations of the main search: helper searches in
+// threads of their own (option Threads) end when it ends.
+std::thread::id search_thread;
 
 }  // namespace
 
@@ -144,6 +148,7 @@ extern "C" SearchResult __wrap__Z10run_searchRK12SearchLimitsR14SearchObserver(c
     if (capped.depth > search_depth_cap) capped.depth = search_depth_cap;
     const Game before = current_game();
     searching = true;
+    search_thread = std::this_thread::get_id();
     evaluations_left = search_evaluation_budget;
     SearchResult result = __real__Z10run_searchRK12SearchLimitsR14SearchObserver(capped, observer);
     searching = false;
@@ -174,7 +179,8 @@ extern "C" Move __wrap__Z9book_moveR8Position(Position& position) {
 
 extern "C" int __wrap__Z8evaluateRK8PositionR9EvalStateii(const Position& position, EvalState& state,
                                                           int alpha, int beta) {
-    if (searching && --evaluations_left < 0) default_search().stop_now();
+    if (searching && std::this_thread::get_id() == search_thread && --evaluations_left < 0)
+        default_search().stop_now();
     return __real__Z8evaluateRK8PositionR9EvalStateii(position, state, alpha, beta);
 }
 

@@ -11,8 +11,8 @@ declare -A groups=(
   # stockfish and fairy-stockfish referee the UCI games; xboard, xvfb,
   # xauth, polyglot and fairymax play the GUI games; gnuchess-book is a real
   # Polyglot opening book; lintian and man-db check the Debian package, which
-  # the tests install.
-  [test]="g++ make cmake libgtest-dev python3 stockfish fairy-stockfish xboard xvfb xauth polyglot fairymax gnuchess-book dpkg-dev lintian man-db"
+  # the tests install; GNU parallel splits a file job over processes.
+  [test]="g++ make cmake libgtest-dev python3 stockfish fairy-stockfish xboard xvfb xauth polyglot fairymax gnuchess-book dpkg-dev lintian man-db parallel"
   # "make deb": dpkg-dev's tools pack the package, python3 draws the logos.
   [deb]="g++ make cmake python3 dpkg-dev"
   # The speed report counts instructions under callgrind and sets the

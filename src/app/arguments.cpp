@@ -15,9 +15,9 @@ const char* const LICENCE_LINE =
 
 void print_usage(const char* program) {
     std::printf(
-        "Usage: %s [--help | --version | COMMAND...]\n"
-        "       %s --epd FILE [LIMIT]\n"
-        "       %s --annotate FILE [LIMIT] [--threshold CP] [--out FILE]\n"
+        "Usage: %s [--help | --version | --threads N | COMMAND...]\n"
+        "       %s --epd FILE [LIMIT] [--threads N]\n"
+        "       %s --annotate FILE [LIMIT] [--threshold CP] [--out FILE] [--threads N]\n"
         "Plays chess at the prompt \"TARN> \". Each COMMAND given runs in order as if\n"
         "typed at the prompt (without the prompt), then the program ends; quote a\n"
         "command with arguments as one word: %s \"sb <fen>\" \"perft 5\"\n"
@@ -35,7 +35,14 @@ void print_usage(const char* program) {
         "                 engine's choice gets \"?\" (3 x CP: \"??\") and the engine's line\n"
         "  --threshold CP the centipawns of a \"?\" (default %d)\n"
         "  --out FILE     write the annotated games to FILE (default: standard output)\n"
-        "  LIMIT of each search: --movetime MS (default %d), --depth N, --nodes N\n"
+        "  -              as FILE: standard input (--out: standard output)\n"
+        "  LIMIT of each search: --movetime MS (default %d), --depth N, --nodes N\n",
+        program, program, program, program, DEFAULT_MISTAKE_CP, DEFAULT_FILE_MOVETIME_MS);
+    if constexpr (MAX_SEARCH_THREADS > 1)
+        std::printf("  --threads N    search in N threads at once (1 to %d, default 1)\n", MAX_SEARCH_THREADS);
+    else
+        std::printf("  --threads 1    this program searches in one thread only\n");
+    std::printf(
         "\n"
         "Commands:\n"
         "  on, go         the engine plays the side to move\n"
@@ -62,7 +69,9 @@ void print_usage(const char* program) {
         "  eval           show evaluation details\n"
         "  pawns          show the pawn-attack counts\n"
         "  stats          display search statistics\n",
-        program, program, program, program, DEFAULT_MISTAKE_CP, DEFAULT_FILE_MOVETIME_MS, MIN_ELO, MAX_ELO);
+        MIN_ELO, MAX_ELO);
+    if constexpr (MAX_SEARCH_THREADS > 1)
+        std::printf("  threads N      search in N threads at once (as --threads)\n");
     if constexpr (HAS_HASH_COMMAND)
         std::printf("  hash           print the position's two hash keys\n");
     std::printf(
@@ -237,6 +246,17 @@ ProgramArguments handle_arguments(int argc, char** argv) {
             std::printf("%s\n", LICENCE_LINE);
             args.status = STATUS_OK;
             return args;
+        }
+        if (named(arg, "--threads")) {
+            const char* value = option_value(argc, argv, i, "--threads");
+            int n = 0;
+            if (value == nullptr || !number_value(program, "--threads", value, 1, MAX_SEARCH_THREADS, n)) {
+                std::fprintf(stderr, "Try '%s --help' for more information.\n", program);
+                args.status = STATUS_USAGE;
+                return args;
+            }
+            set_search_threads(n);
+            continue;
         }
         if (arg[0] == '-') {
             const int status = read_file_option(argc, argv, i, options);

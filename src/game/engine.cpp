@@ -12,7 +12,7 @@ uint64_t perft(int depth) { return game_position().perft(depth); }
 // search's root left it, the entries in the order of the root's picks (a
 // perft divide right after a search lists them so): that list comes back.
 SearchResult run_search(const SearchLimits& limits, SearchObserver& observer) {
-    const SearchResult result = default_search().run_search(game_position(), limits, observer);
+    const SearchResult result = the_game.threads.run_search(default_search(), game_position(), limits, observer);
     const Position& searched = default_search().position();
     Position& game = game_position();
     game.board.ply = searched.board.ply;
@@ -57,7 +57,7 @@ SearchResult think_at_strength(const SearchLimits& limits, bool book_allowed, Se
     return search_at_level(limits, elo, observer);
 }
 
-void print_stats() { print_search_stats(default_search().stats()); }
+void print_stats() { print_search_stats(the_game.threads.stats(default_search())); }
 
 void open_book_or_tell() {
     const std::string problem = open_book();

@@ -54,11 +54,14 @@ int choose_line(const std::vector<SearchLine>& lines, int spread_cp, std::mt1993
 // settings of the interface that concern them. A process plays one game
 // with one interface, so there is one of these: the_game.
 struct GameEngine {
-    GameEngine() : search(table, pawns) {}
+    GameEngine() : search(table, pawns), threads(table) {}
     Position position;
     TranspositionTable table;
     PawnTable pawns;
     Search search;
+    // The helpers of the search when it runs in several threads (the
+    // option Threads); they share the table.
+    SearchThreads threads;
     // Why the last FEN set-up was refused.
     const char* fen_error = "";
     // XBoard mode sets mann_letters for the rest of its session: knightmate
@@ -138,6 +141,7 @@ inline void show_pawn_attacks() { show_pawn_attacks(game_position()); }
 // a new game for it.
 inline void tt_clear() { default_search().new_game(); }
 inline int tt_resize_mib(int mib) { return default_search().table().resize_mib(mib); }
+inline int tt_size_mib() { return default_search().table().size_mib(); }
 
 // Time control with the option "Move Overhead".
 inline int clock_budget(int time_left, int increment, int moves_to_go) {
@@ -173,7 +177,7 @@ inline void request_stop() { default_search().request_stop(); }
 inline bool stop_requested() { return default_search().stop_requested(); }
 inline void budget_from_now(int ms) { default_search().budget_from_now(ms); }
 inline int elapsed_ms() { return default_search().elapsed_ms(); }
-inline SearchProgress search_progress() { return default_search().progress(); }
+inline SearchProgress search_progress() { return the_game.threads.progress(default_search()); }
 
 // The thinking of a search as each mode shows it: the console's table,
 // XBoard's thinking lines, UCI's info lines (with "multipv" when line_count
@@ -302,6 +306,8 @@ void pgn_command(const std::string& file_name);
 // Files of positions and games. read_text_file reads a whole file, line
 // ends and a byte-order mark made plain; false with the reason otherwise.
 bool read_text_file(const std::string& name, std::string& text, std::string& error);
+// The same of standard input, to its end.
+bool read_standard_input(std::string& text, std::string& error);
 // A move as files write it, in the ply-0 list: SAN (marks, "e.p." and
 // "0-0" allowed) or coordinate notation; the legal move it names, or
 // NO_MOVE.

@@ -168,27 +168,21 @@ std::vector<PgnGame> PgnScanner::games() {
 
 }  // namespace
 
-bool read_text_file(const std::string& name, std::string& text, std::string& error) {
-    std::FILE* file = std::fopen(name.c_str(), "rb");
-    if (file == nullptr) {
-        error = std::strerror(errno);
-        return false;
-    }
+namespace {
+
+// The whole of an open file, made plain as read_text_file says.
+bool read_whole(std::FILE* file, std::string& text, std::string& error) {
     text.clear();
     char buffer[65536];
     std::size_t n;
     while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0 && text.size() <= MAX_FILE_BYTES)
         text.append(buffer, n);
     if (text.size() > MAX_FILE_BYTES) {
-        std::fclose(file);
         error = "larger than " + std::to_string(MAX_FILE_BYTES >> 20) + " MiB";
         return false;
     }
-    const bool failed = std::ferror(file) != 0;
-    const int read_error = errno;
-    std::fclose(file);
-    if (failed) {
-        error = std::strerror(read_error);
+    if (std::ferror(file) != 0) {
+        error = std::strerror(errno);
         return false;
     }
     // Carriage returns end lines in files from other systems; they mean nothing.
@@ -200,6 +194,21 @@ bool read_text_file(const std::string& name, std::string& text, std::string& err
     if (text.compare(0, 3, BYTE_ORDER_MARK) == 0) text.erase(0, 3);
     return true;
 }
+
+}  // namespace
+
+bool read_text_file(const std::string& name, std::string& text, std::string& error) {
+    std::FILE* file = std::fopen(name.c_str(), "rb");
+    if (file == nullptr) {
+        error = std::strerror(errno);
+        return false;
+    }
+    const bool read = read_whole(file, text, error);
+    std::fclose(file);
+    return read;
+}
+
+bool read_standard_input(std::string& text, std::string& error) { return read_whole(stdin, text, error); }
 
 Move file_text_to_move(const std::string& word) {
     std::string text = word;

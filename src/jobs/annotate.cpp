@@ -174,11 +174,13 @@ bool annotate_game(const PgnGame& game, const SearchLimits& limits, int threshol
 bool annotate_games(const std::string& in_name, const std::string& out_name,
                     const SearchLimits& limits, int threshold_cp) {
     std::string input, error;
-    if (!read_text_file(in_name, input, error)) {
+    if (!(in_name == STANDARD_STREAM ? read_standard_input(input, error)
+                                          : read_text_file(in_name, input, error))) {
         std::fprintf(stderr, "Cannot read %s: %s\n", in_name.c_str(), error.c_str());
         return false;
     }
-    std::FILE* out = out_name.empty() ? stdout : std::fopen(out_name.c_str(), "w");
+    const bool to_stdout = out_name.empty() || out_name == STANDARD_STREAM;
+    std::FILE* out = to_stdout ? stdout : std::fopen(out_name.c_str(), "w");
     if (out == nullptr) {
         std::fprintf(stderr, "Cannot write %s: %s\n", out_name.c_str(), std::strerror(errno));
         return false;

@@ -212,7 +212,8 @@ void show_progress(int line, int lines, int solved_count, int tried) {
 
 bool run_test_suite(const std::string& file_name, const SearchLimits& limits) {
     std::string text, error;
-    if (!read_text_file(file_name, text, error)) {
+    if (!(file_name == STANDARD_STREAM ? read_standard_input(text, error)
+                                          : read_text_file(file_name, text, error))) {
         std::printf("Cannot read %s: %s\n", file_name.c_str(), error.c_str());
         return false;
     }

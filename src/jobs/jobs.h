@@ -6,6 +6,11 @@
 #include <string>
 #include "../game/game.h"
 
+// The file named "-" of a test suite or an annotation is standard input
+// (and the annotation's output "-" standard output), so that a job runner
+// such as GNU parallel can hand each process its part of a large file.
+inline constexpr const char* STANDARD_STREAM = "-";
+
 // Test suites: the positions of an EPD file searched within the limits, one
 // line each and a summary. False when the file cannot be read.
 bool run_test_suite(const std::string& file_name, const SearchLimits& limits);
@@ -31,7 +36,7 @@ inline constexpr int DEFAULT_MISTAKE_CP = 100;
 struct FileJob {
     FileJobKind kind = FileJobKind::NONE;
     std::string input;
-    std::string output;   // empty: standard output
+    std::string output;   // empty or "-": standard output
     SearchLimits limits;
     int threshold_cp = DEFAULT_MISTAKE_CP;
 };

@@ -129,6 +129,11 @@ void test_suite_command(const std::string& rest, const SearchLimits& limits) {
         std::printf("Usage: epd FILE\n");
         return;
     }
+    // Standard input is where the console reads its commands.
+    if (name == STANDARD_STREAM) {
+        std::printf("epd: give a file; \"-\" (standard input) is for --epd\n");
+        return;
+    }
     const GameRecord game = save_game();
     SearchLimits suite_limits = limits;
     suite_limits.lines = 1;
@@ -286,6 +291,12 @@ const ConsoleCommand COMMANDS[] = {
          return true;
      }},
     {"epd", [](Console& c) { test_suite_command(c.in.rest_of_line(), c.limits); return true; }},
+    {"threads",
+     [](Console& c) {
+         int n = 0;
+         if (c.in.read_int(n, 1, MAX_SEARCH_THREADS)) set_search_threads(n);
+         return true;
+     }},
 };
 
 }  // namespace

@@ -6,6 +6,9 @@
 #include <string>
 #include "protocol.h"
 #include "../eval/eval.h"
+#if defined(__unix__)
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -17,13 +20,38 @@ std::string lower(std::string s) {
     return s;
 }
 
+// The machine's memory in MiB, as far as the system tells it.
+int64_t machine_mib() {
+#if defined(__unix__)
+    const long pages = sysconf(_SC_PHYS_PAGES), page_bytes = sysconf(_SC_PAGE_SIZE);
+    if (pages > 0 && page_bytes > 0) return (static_cast<int64_t>(pages) * page_bytes) >> 20;
+#endif
+    return INT32_MAX;
+}
+
+// The most MiB a table may ask for: the largest table, within the memory
+// of the machine.
+int64_t hash_limit_mib() {
+    const int64_t machine = machine_mib();
+    return machine < TT_MAX_MIB ? machine : TT_MAX_MIB;
+}
+
+enum class Resize { NOT_A_SIZE, DONE, REFUSED };
+
 // The transposition table resized to the MiB the text asks for, less
-// reserved_mib; false when the text is no number or the program has no
-// table.
-bool resize_hash(const std::string& text, int reserved_mib, int& asked, int& granted) {
-    if (!HAS_TT || !parse_int(text.c_str(), asked, 0, INT32_MAX)) return false;
+// reserved_mib. NOT_A_SIZE when the text is no number or the program has
+// no table; REFUSED (the table unchanged) when the size is more than the
+// largest table or the machine's memory, or the memory cannot be had.
+Resize resize_hash(const std::string& text, int reserved_mib, int& asked, int& granted) {
+    if (!HAS_TT || !parse_int(text.c_str(), asked, 0, INT32_MAX)) return Resize::NOT_A_SIZE;
+    if (asked - reserved_mib > hash_limit_mib()) return Resize::REFUSED;
     granted = tt_resize_mib(asked - reserved_mib);
-    return true;
+    return granted < 0 ? Resize::REFUSED : Resize::DONE;
+}
+
+std::string refusal(int asked) {
+    return "Hash of " + std::to_string(asked) + " MiB refused: at most " + std::to_string(hash_limit_mib()) +
+           " MiB can be had; the table stays at " + std::to_string(tt_size_mib()) + " MiB";
 }
 
 std::string set_own_book(const std::string& value) {
@@ -33,8 +61,17 @@ std::string set_own_book(const std::string& value) {
 
 std::string set_hash(const std::string& value) {
     int asked = 0, granted = 0;
-    if (resize_hash(value, 0, asked, granted) && granted != asked)
-        return "Hash set to " + std::to_string(granted) + " MiB";
+    switch (resize_hash(value, 0, asked, granted)) {
+        case Resize::NOT_A_SIZE: return "";
+        case Resize::REFUSED: return refusal(asked);
+        case Resize::DONE: break;
+    }
+    return granted != asked ? "Hash set to " + std::to_string(granted) + " MiB" : "";
+}
+
+std::string set_threads(const std::string& value) {
+    int n = 0;
+    if (parse_int(value.c_str(), n, 1, MAX_SEARCH_THREADS)) set_search_threads(n);
     return "";
 }
 
@@ -92,8 +129,11 @@ struct EngineOption {
 const EngineOption OPTIONS[] = {
     {"OwnBook", Kind::CHECK, true, 0, "true", 0, 0, 0, set_own_book},
     {"BookFile", Kind::STRING, true, 2, "", 0, 0, 0, set_book_file},
-    {"Hash", Kind::SPIN, HAS_TT, 0, "", TT_MIB, TT_MIN_MIB, TT_MIB, set_hash},
+    {"Hash", Kind::SPIN, HAS_TT, 0, "", TT_MIB, TT_MIN_MIB, TT_MAX_MIB, set_hash},
     {"Clear Hash", Kind::BUTTON, HAS_TT, 0, "", 0, 0, 0, clear_hash},
+    // The program without a table searches in one thread and does not
+    // offer the option.
+    {"Threads", Kind::SPIN, HAS_TT, 0, "", 1, 1, MAX_SEARCH_THREADS, set_threads},
     {"Ponder", Kind::CHECK, true, 0, "false", 0, 0, 0, nothing_to_set},
     {"Move Overhead", Kind::SPIN, true, 0, "", DEFAULT_MOVE_OVERHEAD_MS, 0, MAX_MOVE_OVERHEAD_MS,
      set_move_overhead},
@@ -164,5 +204,8 @@ bool set_option(Protocol protocol, const std::string& name, const std::string& v
 
 void set_memory_mib(const std::string& text) {
     int asked = 0, granted = 0;
-    resize_hash(text, eval_tables_mib(), asked, granted);
+    if (resize_hash(text, eval_tables_mib(), asked, granted) == Resize::REFUSED)
+        std::printf("Error (%s): memory %s\n", refusal(asked).c_str(), trimmed(text).c_str());
 }
+
+void set_search_threads(int n) { the_game.threads.set_threads(n); }

@@ -99,5 +99,9 @@ std::string xboard_option_features();
 bool set_option(Protocol protocol, const std::string& name, const std::string& value,
                 std::string& message);
 // XBoard's "memory N": N MiB for all the tables; the transposition table
-// gets what the pawn table leaves.
+// gets what the pawn table leaves; more than can be had is refused with an
+// error line and the table keeps its size.
 void set_memory_mib(const std::string& text);
+// The threads of the engine's searches (UCI "Threads", XBoard "cores", the
+// console's "threads", --threads), within 1 and MAX_SEARCH_THREADS.
+void set_search_threads(int n);

@@ -163,9 +163,10 @@ void interface_move(const std::string& line, const std::string& word) {
 // coordinates, positions by FEN, the clocks, no signals, and the options.
 void announce_features() {
     std::printf("feature myname=\"%s\" setboard=1 ping=1 playother=1 analyze=1 colors=0"
-                " sigint=0 sigterm=0 reuse=1 time=1 draw=0 san=0 memory=%d variants=\"%s\""
+                " sigint=0 sigterm=0 reuse=1 time=1 draw=0 san=0 memory=%d smp=%d variants=\"%s\""
                 " exclude=1 %s done=1\n",
-                engine_name(), HAS_TT ? 1 : 0, variant_name(), xboard_option_features().c_str());
+                engine_name(), HAS_TT ? 1 : 0, MAX_SEARCH_THREADS > 1 ? 1 : 0, variant_name(),
+                xboard_option_features().c_str());
 }
 
 void set_up_position(const char* args) {
@@ -331,6 +332,15 @@ const XboardCommand COMMANDS[] = {
          if (st.analyzing) print_analysis_status();
      }},
     {"memory", PROTOCOL_2, [](XboardState&, const char* args, const std::string&) { set_memory_mib(args); }},
+    // More cores than the program can use gives it all it can.
+    {"cores", PROTOCOL_2,
+     [](XboardState&, const char* args, const std::string&) {
+         int n = 0;
+         if (parse_int(trimmed(args).c_str(), n, 1, INT32_MAX))
+             set_search_threads(n < MAX_SEARCH_THREADS ? n : MAX_SEARCH_THREADS);
+         else
+             std::printf("Error (bad number of cores): cores%s\n", args);
+     }},
     {"option", PROTOCOL_2,
      [](XboardState&, const char* args, const std::string&) { set_option_command(args); }},
     {"exclude", PROTOCOL_2,

@@ -142,7 +142,7 @@ SearchResult Search::run_search(const Position& position, const SearchLimits& li
     report(SearchEvent::STARTED, 0, root_line, 0);
     const int count = std::max(limits.lines, 1);
     std::vector<SearchLine> lines;
-    for (int d = 1; d <= last_iteration(limits); ++d) {
+    for (int d = first_iteration; d <= last_iteration(limits); ++d) {
         if (count == 1) {
             follow_pv = true;
             const int score = search_root(-INF_SCORE, INF_SCORE, d, output);

@@ -62,7 +62,7 @@ void Search::order_pv_move() {
 }
 
 void Search::order_hash_move(int slot) {
-    const TTEntry& e = tt.read(slot);
+    const TTEntry e = tt.read(slot);
     if (!tt_same_key(e, pos.board.hash)) return;
     for (int i = pos.first_move[pos.board.ply]; i < pos.first_move[pos.board.ply + 1]; ++i) {
         if (same_squares(pos.move_stack[i].move, e.from, e.to)) {

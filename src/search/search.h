@@ -9,7 +9,9 @@
 // headers of their own, and the opening book (book.h) is for the caller to
 // ask before a search.
 #pragma once
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <type_traits>
 #include <vector>
 #include "../board/board.h"
@@ -88,6 +90,7 @@ struct SearchStats {
     int null_cuts = 0;
     int hash_tries = 0;
     int hash_cuts = 0;
+    SearchStats& operator+=(const SearchStats& other);
 };
 
 class Search;
@@ -154,6 +157,7 @@ public:
     const Position& position() const { return pos; }
 
 protected:
+    friend class SearchThreads;
     // The state of the running search and its nodes, for the files of the
     // search (search_internal.h) and their unit tests, which derive from
     // Search to reach them. Nothing here is for callers to set.
@@ -173,6 +177,9 @@ protected:
     bool follow_pv = false;
     Killers killers[MAX_PLY];
     HistoryTable history;
+    // The first iteration: 1, or 2 for the helpers of a parallel search
+    // that search a ply deeper than the main search.
+    int first_iteration = 1;
     // Deepest iteration finished in the running search; the clock never
     // stops a search before depth 1 is complete, so a legal move is always
     // known.
@@ -261,4 +268,47 @@ protected:
     void order_hash_move(int slot);
     void order_killers(int depth);
     void pick_move(int i);
+};
+
+// A parallel search: the main search and helper searches in threads of
+// their own, each with its own copy of the position, killers, history,
+// lines and pawn table, all sharing the main search's transposition table
+// (the "lazy" scheme: the helpers search the same root, every other one a
+// ply deeper, and fill the table the main search probes). The main search
+// runs in the caller's thread and alone decides the move, keeps the clock
+// and calls the observer; when it ends, the helpers stop and are joined.
+// With one thread the main search runs alone, as without this object.
+// Threads a search may use: the program without a table has none to
+// share and searches in one.
+inline constexpr int MAX_SEARCH_THREADS = HAS_TT ? 256 : 1;
+
+class SearchThreads {
+public:
+
+    explicit SearchThreads(TranspositionTable& table);
+    ~SearchThreads();
+    SearchThreads(const SearchThreads&) = delete;
+    SearchThreads& operator=(const SearchThreads&) = delete;
+
+    // The threads that search, the main search's included (1 to
+    // MAX_SEARCH_THREADS). Set between searches.
+    void set_threads(int n);
+    int threads() const { return static_cast<int>(helpers.size()) + 1; }
+
+    // main.run_search with the helpers searching meanwhile; the result's
+    // nodes and the reports' are those of all threads.
+    SearchResult run_search(Search& main, const Position& position, const SearchLimits& limits,
+                            SearchObserver& observer);
+    // The statistics of the last search, summed over the threads; its
+    // progress, the nodes of all threads (while it runs, the helpers' as
+    // they last told them).
+    SearchStats stats(const Search& main) const;
+    SearchProgress progress(const Search& main) const;
+
+private:
+    struct Helper;
+    uint64_t helper_nodes() const;
+    TranspositionTable& tt;
+    std::vector<std::unique_ptr<Helper>> helpers;
+    Position root;
 };

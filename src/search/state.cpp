@@ -59,3 +59,17 @@ SearchStats Search::stats() const {
     s.hash_cuts = hash_cuts;
     return s;
 }
+
+SearchStats& SearchStats::operator+=(const SearchStats& other) {
+    nodes += other.nodes;
+    quiesce_nodes += other.quiesce_nodes;
+    hopeless_nodes += other.hopeless_nodes;
+    delta_cuts += other.delta_cuts;
+    eval_count += other.eval_count;
+    lazy_eval_count += other.lazy_eval_count;
+    null_tries += other.null_tries;
+    null_cuts += other.null_cuts;
+    hash_tries += other.hash_tries;
+    hash_cuts += other.hash_cuts;
+    return *this;
+}

@@ -8,6 +8,7 @@
 // to half a million slots moves its entries into the whole array. Every
 // table is zero until touched, and each is touched only as far as it is used.
 #include <cstring>
+#include <new>
 #include "search_internal.h"
 
 static_assert(TT_MIN_SLOTS >= 1 << 16, "the entries keep the key's top 16 bits only");
@@ -17,22 +18,43 @@ constexpr int FIRST_MAP_BITS = 16;
 constexpr int LAST_MAP_BITS = 20;   // kept at most half full
 constexpr int MAP_CAPACITY = HAS_TT ? 1 << LAST_MAP_BITS : 1;
 constexpr int SPARE_CAPACITY = MAP_CAPACITY / 2 + 1;   // the entries while the map grows
-constexpr int WHOLE_CAPACITY = HAS_TT ? TT_SIZE : 1;
+constexpr int64_t WHOLE_CAPACITY = HAS_TT ? TT_SIZE : 1;
 
 struct alignas(HAS_LOCK_KEY ? 32 : 16) TranspositionTable::MapEntry {
     uint32_t slot_plus_one;   // 0: free
     TTEntry entry;
 };
 
+namespace {
+
+// The table's memory is its entries; the words are their view of it.
+using TTWord = uint64_t __attribute__((may_alias));
+
+inline TTEntry load_entry(const TTEntry& stored) {
+    const TTWord* words = reinterpret_cast<const TTWord*>(&stored);
+    TTWords w;
+    for (int i = 0; i < TT_ENTRY_WORDS; ++i) w.word[i] = __atomic_load_n(&words[i], __ATOMIC_RELAXED);
+    return tt_decode(w);
+}
+
+inline void store_entry(TTEntry& stored, const TTEntry& e) {
+    TTWord* words = reinterpret_cast<TTWord*>(&stored);
+    const TTWords w = tt_encode(e);
+    for (int i = 0; i < TT_ENTRY_WORDS; ++i) __atomic_store_n(&words[i], w.word[i], __ATOMIC_RELAXED);
+}
+
+}  // namespace
+
 // Every table is zero until touched (allocate_table).
 TranspositionTable::TranspositionTable()
     : whole_table_(static_cast<TTEntry*>(allocate_table(WHOLE_CAPACITY * sizeof(TTEntry)))),
+      whole_capacity_(WHOLE_CAPACITY),
       map_(static_cast<MapEntry*>(allocate_table(MAP_CAPACITY * sizeof(MapEntry)))),
       spare_(static_cast<MapEntry*>(allocate_table(SPARE_CAPACITY * sizeof(MapEntry)))),
       map_bits_(FIRST_MAP_BITS) {}
 
 TranspositionTable::~TranspositionTable() {
-    release_table(whole_table_, WHOLE_CAPACITY * sizeof(TTEntry));
+    release_table(whole_table_, static_cast<std::size_t>(whole_capacity_) * sizeof(TTEntry));
     release_table(map_, MAP_CAPACITY * sizeof(MapEntry));
     release_table(spare_, SPARE_CAPACITY * sizeof(MapEntry));
 }
@@ -57,9 +79,7 @@ void TranspositionTable::grow() {
     if constexpr (!HAS_TT) return;
     const std::size_t size = std::size_t{1} << map_bits_;
     if (map_bits_ == LAST_MAP_BITS) {
-        for (std::size_t i = 0; i < size; ++i)
-            if (map_[i].slot_plus_one) whole_table_[map_[i].slot_plus_one - 1] = map_[i].entry;
-        in_whole_table_ = true;
+        move_to_whole_table();
         return;
     }
     std::memcpy(spare_, map_, size * sizeof(MapEntry));
@@ -69,24 +89,39 @@ void TranspositionTable::grow() {
         if (spare_[i].slot_plus_one) find(static_cast<int>(spare_[i].slot_plus_one - 1)) = spare_[i];
 }
 
-const TTEntry& TranspositionTable::read(int slot) const {
-    if (in_whole_table_) return whole_table_[slot];
-    const MapEntry& m = find(slot);
-    return m.entry;   // a free entry is all zero
+void TranspositionTable::move_to_whole_table() {
+    const std::size_t size = std::size_t{1} << map_bits_;
+    for (std::size_t i = 0; i < size; ++i)
+        if (map_[i].slot_plus_one) whole_table_[map_[i].slot_plus_one - 1] = map_[i].entry;
+    in_whole_table_ = true;
 }
 
-TTEntry& TranspositionTable::write(int slot) {
-    if (in_whole_table_) return whole_table_[slot];
+// Searches in several threads use the whole array alone: the map's growth
+// moves entries, which no reader in another thread could follow without a
+// lock. The array costs the pages the threads touch, which they soon would.
+void TranspositionTable::share() {
+    if (HAS_TT && !in_whole_table_) move_to_whole_table();
+}
+
+TTEntry TranspositionTable::read(int slot) const {
+    if (in_whole_table_) return load_entry(whole_table_[slot]);
+    const MapEntry& m = find(slot);
+    return load_entry(m.entry);   // a free entry is all zero
+}
+
+void TranspositionTable::store(int slot, const TTEntry& entry) {
+    if (in_whole_table_) return store_entry(whole_table_[slot], entry);
     MapEntry* m = &find(slot);
-    if (m->slot_plus_one) return m->entry;
-    if (2 * (map_used_ + 1) > (1 << map_bits_)) {
-        grow();
-        if (in_whole_table_) return whole_table_[slot];
-        m = &find(slot);
+    if (!m->slot_plus_one) {
+        if (2 * (map_used_ + 1) > (1 << map_bits_)) {
+            grow();
+            if (in_whole_table_) return store_entry(whole_table_[slot], entry);
+            m = &find(slot);
+        }
+        m->slot_plus_one = static_cast<uint32_t>(slot) + 1;
+        ++map_used_;
     }
-    m->slot_plus_one = static_cast<uint32_t>(slot) + 1;
-    ++map_used_;
-    return m->entry;
+    store_entry(m->entry, entry);
 }
 
 void TranspositionTable::prefetch(int slot) const {
@@ -96,17 +131,32 @@ void TranspositionTable::prefetch(int slot) const {
 void TranspositionTable::clear() {
     if constexpr (!HAS_TT) return;
     std::memset(map_, 0, sizeof(MapEntry) << map_bits_);
-    if (in_whole_table_) std::memset(whole_table_, 0, sizeof(TTEntry) * slots_);
+    if (in_whole_table_) std::memset(whole_table_, 0, sizeof(TTEntry) * static_cast<std::size_t>(slots_));
     map_bits_ = FIRST_MAP_BITS;
     map_used_ = 0;
     in_whole_table_ = false;
 }
 
+// The whole array is allocated anew only for more slots than it has: its
+// memory is taken only as slots are written, so a smaller table in a larger
+// array costs nothing.
 int TranspositionTable::resize_mib(int mib) {
     clear();
+    if constexpr (!HAS_TT) return size_mib();
     const int64_t wanted = static_cast<int64_t>(mib < TT_MIN_MIB ? TT_MIN_MIB : mib) << 20;
-    slots_ = TT_SIZE;
-    while (slots_ > TT_MIN_SLOTS && static_cast<int64_t>(sizeof(TTEntry)) * slots_ > wanted) slots_ /= 2;
+    int64_t slots = TT_MAX_SLOTS;
+    while (slots > TT_MIN_SLOTS && static_cast<int64_t>(sizeof(TTEntry)) * slots > wanted) slots /= 2;
+    if (slots > whole_capacity_) {
+        try {
+            TTEntry* larger = static_cast<TTEntry*>(allocate_table(static_cast<std::size_t>(slots) * sizeof(TTEntry)));
+            release_table(whole_table_, static_cast<std::size_t>(whole_capacity_) * sizeof(TTEntry));
+            whole_table_ = larger;
+            whole_capacity_ = slots;
+        } catch (const std::bad_alloc&) {
+            return -1;
+        }
+    }
+    slots_ = slots;
     return size_mib();
 }
 
@@ -128,7 +178,7 @@ inline bool same_position(const TTEntry& e, const Board& board) {
 }  // namespace
 
 int Search::tt_probe(int slot, int depth, int& alpha, int& beta, int& score) {
-    const TTEntry& e = tt.read(slot);
+    const TTEntry e = tt.read(slot);
     if (!same_position(e, pos.board) || e.depth < depth) return 0;
     ++hash_tries;
     score = e.score;
@@ -149,8 +199,9 @@ int Search::tt_probe(int slot, int depth, int& alpha, int& beta, int& score) {
 }
 
 void Search::tt_store(int slot, int depth, int alpha, int beta, int entry_alpha, Move best) {
-    TTEntry& e = tt.write(slot);
-    if (tt_same_key(e, pos.board.hash) && e.depth > depth) return;   // keep the deeper result
+    const TTEntry old = tt.read(slot);
+    if (tt_same_key(old, pos.board.hash) && old.depth > depth) return;   // keep the deeper result
+    TTEntry e;
     e.check = tt_key_check(pos.board.hash);
 #if defined(TARN_KNIGHTMATE)
     e.lock = pos.board.lock_key;
@@ -160,6 +211,7 @@ void Search::tt_store(int slot, int depth, int alpha, int beta, int entry_alpha,
     e.to = static_cast<uint8_t>(move_to(best));
     e.bound = static_cast<uint8_t>(alpha >= beta ? TT_LOWER : alpha > entry_alpha ? TT_EXACT : TT_UPPER);
     e.score = static_cast<int16_t>(alpha);
+    tt.store(slot, e);
 }
 
 // The child's slot in each table the search will probe: the transposition

@@ -47,7 +47,8 @@ def program(name):
 # when they find a fault. The sanitizer build runs these same tests: a
 # program that prints such a report fails the test, whatever it printed on
 # its standard output.
-SANITIZER_REPORT = re.compile(r"ERROR: (Address|Leak)Sanitizer|runtime error:|SUMMARY: \w*Sanitizer")
+SANITIZER_REPORT = re.compile(r"ERROR: (Address|Leak)Sanitizer|WARNING: ThreadSanitizer|runtime error:|"
+                              r"SUMMARY: \w*Sanitizer")
 # The words that end a session at the console and in both protocols.
 ENDING_WORDS = ("quit", "bye")
 

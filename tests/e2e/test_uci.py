@@ -22,10 +22,13 @@ class Session(unittest.TestCase):
                         "option name OwnBook type check default true",
                         "option name BookFile type string default <empty>"]
             if name != "tarn_lean":
-                # The default is the size of the table the program has always had.
+                # The default is the size of the table the program has always had;
+                # the largest is that of the 32-bit keys' 2^31 slots.
                 hash_line = next(l for l in lines if l.startswith("option name Hash "))
-                self.assertRegex(hash_line, r"^option name Hash type spin default (\d+) min 1 max \1$")
-                expected += [hash_line, "option name Clear Hash type button"]
+                largest = 32768 if name == "tarn_knightmate" else 16384
+                self.assertRegex(hash_line, rf"^option name Hash type spin default (\d+) min 1 max {largest}$")
+                expected += [hash_line, "option name Clear Hash type button",
+                             "option name Threads type spin default 1 min 1 max 256"]
             expected += ["option name Ponder type check default false",
                          "option name Move Overhead type spin default 30 min 0 max 5000",
                          "option name MultiPV type spin default 1 min 1 max 256"]

@@ -19,4 +19,11 @@ protected:
     // A whole search of the game's position, silent.
     SearchResult run(const SearchLimits& limits) { return run_search(game_position(), limits, silent); }
     SearchObserver silent;
+    // Changes the table's entry of a slot as change says.
+    template <class Change>
+    void change_entry(int slot, Change change) {
+        TTEntry e = tt.read(slot);
+        change(e);
+        tt.store(slot, e);
+    }
 };

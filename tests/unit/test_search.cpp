@@ -42,7 +42,7 @@ protected:
     // Drops what earlier searches of the test left in the table for this
     // position.
     void forget(int32_t key) {
-        if constexpr (HAS_TT) tt.write(tt.index(key)) = TTEntry{};
+        if constexpr (HAS_TT) tt.store(tt.index(key), TTEntry{});
     }
     // The static score a node sees with alpha at that score + offset: the
     // lazy exits of the evaluation depend on the window.

@@ -188,23 +188,29 @@ TEST_F(OrderingTest, HashMoveReplacesScoreOfFirstMatchOnly) {
               {promotion("b7", "b8", QUEEN), 1000040}, {quiet("a2", "a3"), 10000}});
     const int slot = tt.index(pos.board.hash);
     const TTEntry saved = tt.read(slot);
-    tt.write(slot).check = tt_key_check(pos.board.hash);
-    tt.write(slot).from = static_cast<uint8_t>(sq("h2"));
-    tt.write(slot).to = static_cast<uint8_t>(sq("h3"));
+    change_entry(slot, [&](TTEntry& e) {
+        e.check = tt_key_check(pos.board.hash);
+        e.from = static_cast<uint8_t>(sq("h2"));
+        e.to = static_cast<uint8_t>(sq("h3"));
+    });
     order_hash_move(slot);
     EXPECT_EQ(pos.move_stack[0].score, 9990000);   // the killer bonus is replaced
-    tt.write(slot).from = static_cast<uint8_t>(sq("b7"));
-    tt.write(slot).to = static_cast<uint8_t>(sq("b8"));
+    change_entry(slot, [&](TTEntry& e) {
+        e.from = static_cast<uint8_t>(sq("b7"));
+        e.to = static_cast<uint8_t>(sq("b8"));
+    });
     order_hash_move(slot);
     EXPECT_EQ(pos.move_stack[1].score, 9990000);
     EXPECT_EQ(pos.move_stack[2].score, 1000040);
     // An entry of another position orders nothing.
-    tt.write(slot).check = static_cast<int16_t>(tt_key_check(pos.board.hash) ^ 1);
-    tt.write(slot).from = static_cast<uint8_t>(sq("a2"));
-    tt.write(slot).to = static_cast<uint8_t>(sq("a3"));
+    change_entry(slot, [&](TTEntry& e) {
+        e.check = static_cast<int16_t>(tt_key_check(pos.board.hash) ^ 1);
+        e.from = static_cast<uint8_t>(sq("a2"));
+        e.to = static_cast<uint8_t>(sq("a3"));
+    });
     order_hash_move(slot);
     EXPECT_EQ(pos.move_stack[3].score, 10000);
-    tt.write(slot) = saved;
+    tt.store(slot, saved);
 }
 
 TEST_F(OrderingTest, CaptureGain) {

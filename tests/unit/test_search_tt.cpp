@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <climits>
 #include <cstring>
+#include <atomic>
 #include <set>
+#include <thread>
+#include <vector>
 #include "board/board.h"
 #include "protocol/protocol.h"
 #include "../support/positions.h"
@@ -25,7 +28,7 @@ protected:
     }
     // Puts an entry for the current position into its slot.
     void put(int bound, int score, int depth, Move best = 0) {
-        TTEntry& e = tt.write(slot_);
+        TTEntry e{};
         e.check = tt_key_check(pos.board.hash);
 #if defined(TARN_KNIGHTMATE)
         e.lock = pos.board.lock_key;
@@ -35,6 +38,7 @@ protected:
         e.depth = static_cast<int8_t>(depth);
         e.from = static_cast<uint8_t>(move_from(best));
         e.to = static_cast<uint8_t>(move_to(best));
+        tt.store(slot_, e);
     }
     int slot_ = 0;
 };
@@ -78,8 +82,15 @@ TEST_F(TableTest, ResizeKeepsWithinTheBounds) {
     EXPECT_EQ(tt.size_mib(), TT_MIN_MIB);
     EXPECT_EQ(tt.resize_mib(3), 2);
     EXPECT_EQ(tt.index(0x7fffffff), (2 << 20) / static_cast<int>(sizeof(TTEntry)) - 1);
-    EXPECT_EQ(tt.resize_mib(TT_MIB * 4), TT_MIB);
+    // Larger than the default: the whole array is allocated anew (and
+    // takes memory only as it is written).
+    EXPECT_EQ(tt.resize_mib(TT_MIB * 4 + 3), TT_MIB * 4);
+    EXPECT_EQ(tt.index(0x7fffffff), TT_SIZE * 4 - 1);
+    put(TT_EXACT, 5, 3);
+    EXPECT_EQ(tt.read(slot_).score, 5);
+    EXPECT_EQ(tt.resize_mib(TT_MIB), TT_MIB);
     EXPECT_EQ(tt.index(0x7fffffff), TT_SIZE - 1);
+    EXPECT_EQ(tt.read(slot_).depth, 0);
 }
 
 // The table keeps every slot apart while it grows from its small map into
@@ -100,9 +111,10 @@ TEST_F(TableTest, EverySlotKeepsItsEntryWhileTheTableGrows) {
     int written = 0;
     for (int stage : {5000, 1200000}) {   // the map, then past its largest size
         for (; written < stage; ++written) {
-            TTEntry& e = tt.write(slot_of(written));
+            TTEntry e{};
             e.score = entry_of(written);
             e.depth = 1;
+            tt.store(slot_of(written), e);
         }
         EXPECT_EQ(wrong_entries(written), 0) << written;
     }
@@ -110,27 +122,119 @@ TEST_F(TableTest, EverySlotKeepsItsEntryWhileTheTableGrows) {
     EXPECT_EQ(wrong_entries(0), 0);
 }
 
+// Two positions of one slot and their entries, and whether an entry read
+// back passes the probe's key checks for a position.
+struct SlotPair {
+    int32_t key[2] = {0x00012345, 0x00012345 + TT_SIZE};
+    int32_t lock[2] = {0x5a5a1234, 0x0f0f4321};
+    TTEntry entry[2];
+    SlotPair() {
+        for (int i = 0; i < 2; ++i) {
+            TTEntry e{};
+            e.score = static_cast<int16_t>(i ? -50 : 100);
+            e.depth = static_cast<int8_t>(i ? 7 : 5);
+            e.from = static_cast<uint8_t>(i ? 12 : 52);
+            e.to = static_cast<uint8_t>(i ? 28 : 36);
+            e.bound = static_cast<uint8_t>(i ? TT_LOWER : TT_EXACT);
+            e.check = tt_key_check(key[i]);
+#if defined(TARN_KNIGHTMATE)
+            e.lock = lock[i];
+#endif
+            entry[i] = e;
+        }
+    }
+    bool passes(const TTEntry& e, int i) const {
+#if defined(TARN_KNIGHTMATE)
+        if (e.lock != lock[i]) return false;
+#endif
+        return tt_same_key(e, key[i]);
+    }
+    static bool same(const TTEntry& a, const TTEntry& b) { return std::memcmp(&a, &b, 8) == 0; }
+};
+
+// A read while another thread writes may see the words of two entries: a
+// one-word entry is never split (the word is read whole), and the words of
+// two knightmate entries decode to a second key of neither position.
+TEST(TableWords, WordsOfTwoEntriesPassForNeitherPosition) {
+    const SlotPair p;
+    for (int i = 0; i < 2; ++i) {
+        const TTEntry back = tt_decode(tt_encode(p.entry[i]));
+        EXPECT_TRUE(SlotPair::same(back, p.entry[i]));
+        EXPECT_TRUE(p.passes(back, i));
+        EXPECT_FALSE(p.passes(back, 1 - i));
+    }
+    if constexpr (TT_ENTRY_WORDS == 1) {
+        EXPECT_TRUE(__atomic_always_lock_free(sizeof(uint64_t), nullptr));
+    } else {
+        for (int i = 0; i < 2; ++i) {
+            TTWords torn = tt_encode(p.entry[i]);
+            torn.word[TT_ENTRY_WORDS - 1] = tt_encode(p.entry[1 - i]).word[TT_ENTRY_WORDS - 1];
+            const TTEntry e = tt_decode(torn);
+            EXPECT_FALSE(p.passes(e, 0)) << i;
+            EXPECT_FALSE(p.passes(e, 1)) << i;
+        }
+    }
+}
+
+// The same with threads: two write the entries of two positions into one
+// slot of a shared table as fast as they can while a third reads; whatever
+// passes for a position is that position's entry, whole.
+TEST(TableWords, EntriesReadWhileOthersWriteAreWholeOrRejected) {
+    if constexpr (!HAS_TT) GTEST_SKIP() << "no transposition table";
+    const SlotPair p;
+    TranspositionTable table;
+    table.share();
+    const int slot = table.index(p.key[0]);
+    ASSERT_EQ(slot, table.index(p.key[1]));
+    std::atomic<bool> done{false};
+    std::vector<std::thread> writers;
+    for (int i = 0; i < 2; ++i)
+        writers.emplace_back([&, i] {
+            while (!done.load(std::memory_order_relaxed)) table.store(slot, p.entry[i]);
+        });
+    // Until both entries were read many times (a loaded machine may run
+    // the writers late), within a bound.
+    int passed = 0, wrong = 0, seen[2] = {0, 0};
+    for (long n = 0; (seen[0] < 1000 || seen[1] < 1000) && n < 200000000; ++n) {
+        const TTEntry e = table.read(slot);
+        for (int i = 0; i < 2; ++i) {
+            if (!p.passes(e, i)) continue;
+            ++passed;
+            ++seen[i];
+            wrong += !SlotPair::same(e, p.entry[i]);
+        }
+    }
+    done = true;
+    for (std::thread& t : writers) t.join();
+    EXPECT_GT(passed, 0);
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST_F(TableTest, DeeperResultForTheSameKeyIsKept) {
     const Move e2e4 = make_move_word(sq("e2"), sq("e4"), 0, MF_PAWN | MF_PAWN2);
     const Move d2d4 = make_move_word(sq("d2"), sq("d4"), 0, MF_PAWN | MF_PAWN2);
     tt_store(slot_, 5, 10, 20, 0, e2e4);
-    const TTEntry& e = tt.read(slot_);
+    TTEntry e = tt.read(slot_);
     EXPECT_TRUE(tt_same_key(e, pos.board.hash));
     EXPECT_EQ(e.depth, 5);
     EXPECT_EQ(e.from, sq("e2"));
     EXPECT_EQ(e.to, sq("e4"));
     EXPECT_EQ(e.score, 10);
     tt_store(slot_, 4, 33, 40, 0, d2d4);
+    e = tt.read(slot_);
     EXPECT_EQ(e.depth, 5);
     EXPECT_EQ(e.score, 10);
     tt_store(slot_, 5, 33, 40, 0, d2d4);
+    e = tt.read(slot_);
     EXPECT_EQ(e.score, 33);
     EXPECT_EQ(e.from, sq("d2"));
     tt_store(slot_, 6, 44, 50, 0, d2d4);
+    e = tt.read(slot_);
     EXPECT_EQ(e.depth, 6);
     // Any other position takes the slot, however shallow.
     pos.board.hash += TT_SIZE;
     tt_store(slot_, 1, -7, 50, -20, e2e4);
+    e = tt.read(slot_);
     EXPECT_TRUE(tt_same_key(e, pos.board.hash));
     EXPECT_EQ(e.depth, 1);
     EXPECT_EQ(e.score, -7);
@@ -182,13 +286,13 @@ TEST_F(TableTest, ProbeNarrowsOrEndsTheNode) {
 TEST_F(TableTest, ProbeNeedsEveryKeyOfThePosition) {
     put(TT_EXACT, 25, 9);
     int alpha = 0, beta = 100, score = 0;
-    tt.write(slot_).check ^= 1;
+    change_entry(slot_, [](TTEntry& e) { e.check ^= 1; });
     EXPECT_EQ(tt_probe(slot_, 1, alpha, beta, score), 0);
-    tt.write(slot_).check ^= 1;
+    change_entry(slot_, [](TTEntry& e) { e.check ^= 1; });
 #if defined(TARN_KNIGHTMATE)
-    tt.write(slot_).lock ^= 1;
+    change_entry(slot_, [](TTEntry& e) { e.lock ^= 1; });
     EXPECT_EQ(tt_probe(slot_, 1, alpha, beta, score), 0);
-    tt.write(slot_).lock ^= 1;
+    change_entry(slot_, [](TTEntry& e) { e.lock ^= 1; });
 #endif
     EXPECT_EQ(tt_probe(slot_, 1, alpha, beta, score), 1);
     EXPECT_EQ(hash_tries, 1);
