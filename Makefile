@@ -164,4 +164,4 @@ speed: programs
 	python3 tools/speed_report.py $(BUILD) $(SPEED_ARGS)
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(TRAIN_BUILD) $(DEB_BUILD) $(DEB_TRAIN_BUILD) $(WEB_BUILD) $(WIN_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(TSAN_BUILD) $(TRAIN_BUILD) $(DEB_BUILD) $(DEB_TRAIN_BUILD) $(WEB_BUILD) $(WIN_BUILD)
