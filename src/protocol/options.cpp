@@ -208,4 +208,10 @@ void set_memory_mib(const std::string& text) {
         std::printf("Error (%s): memory %s\n", refusal(asked).c_str(), trimmed(text).c_str());
 }
 
-void set_search_threads(int n) { the_game.threads.set_threads(n); }
+void set_search_threads(int n) {
+#if defined(__EMSCRIPTEN__)
+    // A browser worker built without threads searches in its own thread alone.
+    n = 1;
+#endif
+    the_game.threads.set_threads(n);
+}

@@ -94,7 +94,7 @@ class ConsoleStrength(unittest.TestCase):
         out, _ = tarn_e2e.run("tarn", "help\nquit\n")
         self.assertNotIn("elo", out)
         usage, _, _ = tarn_e2e.run_with_arguments("tarn", ["--help"])
-        self.assertIn("  elo N, elo off the engine plays at a level of N Elo (800 to 2200)", usage)
+        self.assertIn("  elo N, elo off\n                 the engine plays at a level of N Elo (800 to 2200)", usage)
 
 
 class WeakGames(unittest.TestCase):
