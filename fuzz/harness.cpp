@@ -78,7 +78,7 @@ extern "C" int __real__Z8evaluateRK8PositionR9EvalStateii(const Position& positi
 #pragma clang diagnostic ignored "-Wreturn-type-c-linkage"
 extern "C" SearchResult __real__Z10run_searchRK12SearchLimitsR14SearchObserver(const SearchLimits& limits,
                                                                            SearchObserver& observer);
-extern "C" std::string __real__Z9open_bookv();
+extern "C" std::string __real__Z9open_bookB5cxx11v();
 
 extern "C" Move __real__Z9book_moveR8Position(Position& position);
 
@@ -156,10 +156,10 @@ extern "C" SearchResult __wrap__Z10run_searchRK12SearchLimitsR14SearchObserver(c
     return result;
 }
 
-extern "C" std::string __wrap__Z9open_bookv() {
+extern "C" std::string __wrap__Z9open_bookB5cxx11v() {
     const int cwd = open(".", O_RDONLY | O_DIRECTORY);
     FUZZ_CHECK(cwd >= 0 && chdir(scratch) == 0);
-    std::string problem = __real__Z9open_bookv();
+    std::string problem = __real__Z9open_bookB5cxx11v();
     FUZZ_CHECK(fchdir(cwd) == 0);
     close(cwd);
     std::srand(1);

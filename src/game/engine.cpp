@@ -1,26 +1,11 @@
 // The game and its engine: the set-up, the moves played in coordinate
 // notation, and the engine's searches of the game's position.
-#include <algorithm>
 #include <cstdio>
 #include "game.h"
 
 GameEngine the_game;
 
 uint64_t perft(int depth) { return game_position().perft(depth); }
-
-// The front end has always found the game at ply 0 and its move list as the
-// search's root left it, the entries in the order of the root's picks (a
-// perft divide right after a search lists them so): that list comes back.
-SearchResult run_search(const SearchLimits& limits, SearchObserver& observer) {
-    const SearchResult result = the_game.threads.run_search(default_search(), game_position(), limits, observer);
-    const Position& searched = default_search().position();
-    Position& game = game_position();
-    game.board.ply = searched.board.ply;
-    game.first_move[1] = searched.first_move[1];
-    std::copy(searched.move_stack + searched.first_move[0], searched.move_stack + searched.first_move[1],
-              game.move_stack + game.first_move[0]);
-    return result;
-}
 
 SearchResult search_position(const SearchLimits& limits, SearchObserver& observer, Tables tables) {
     if (tables == Tables::FRESH) tt_clear();

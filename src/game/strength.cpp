@@ -3,9 +3,7 @@
 // the better lines more likely, the more so the higher the level. Weaker
 // levels thus miss deeper tactics and make small mistakes more often than
 // blunders; full strength is the plain search, untouched.
-#include <chrono>
 #include <cmath>
-#include <thread>
 #include "game.h"
 
 int StrengthSetting::elo() const {
@@ -54,16 +52,6 @@ private:
 };
 
 }  // namespace
-
-void take_time(const SearchLimits& limits, SearchObserver& observer) {
-    if (limits.infinite || limits.ponder || limits.time_ms >= DEFAULT_TIME_LIMIT_MS) return;
-    Search& search = default_search();
-    const int target = limits.time_ms / 2;
-    while (!search.stop_requested() && search.elapsed_ms() < target) {
-        observer.poll(search);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-}
 
 SearchResult search_at_level(const SearchLimits& limits, int elo, SearchObserver& observer) {
     const WeakPlay play = weak_play_at(elo);
