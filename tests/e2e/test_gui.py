@@ -73,6 +73,16 @@ class GuiGames(unittest.TestCase):
         self.assertNotIn("<first : Error", log)
         self.assertIn(">first : hard", log)
 
+    def test_game_on_two_cores(self):
+        # xboard hands the engine its cores when the features offer smp;
+        # polyglot passes them on as the UCI option Threads.
+        for engine_args in ([], ["-fUCI"]):
+            with self.subTest(engine=engine_args):
+                pgn, log = self.game("tarn", engine_args, ["-smpCores", "2"])
+                self.assert_finished_game(pgn, log, "Tarn 1.1.02")
+                self.assertIn(">first : cores 2", log)
+                self.assertNotIn("<first : Error", log)
+
     def test_knightmate_game(self):
         pgn, log = self.game("tarn_knightmate", [], ["-variant", "knightmate"])
         self.assert_finished_game(pgn, log, "Tarn for Knightmate 1.1.06a")
