@@ -55,7 +55,10 @@ int choose_line(const std::vector<SearchLine>& lines, int spread_cp, std::mt1993
 // several cores (--jobs) has one of its own, so that jobs running at once
 // share nothing.
 struct Engine {
-    Engine() : search(table, pawns), threads(table) {}
+    Engine() : search(table, pawns), threads(table) {
+        position.board = Board{};   // an empty board with an empty list until set up
+        position.first_move[0] = 0;
+    }
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
     Position position;
