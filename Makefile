@@ -147,9 +147,10 @@ sanitize: packages
 	cd $(SANITIZE_BUILD) && TARN_PERFT_MAX_LEAVES=1000000 ctest --output-on-failure -j $(JOBS)
 
 # The tests that run searches in threads (the parallel search, the shared
-# table, the options that set threads, file jobs split over processes),
+# table, the options that set threads, file jobs split over processes or
+# run on several cores with --jobs),
 # built with ThreadSanitizer: any report fails them.
-TSAN_TESTS = Threads|TableWords|e2e\.test_threads|e2e\.test_file_streams
+TSAN_TESTS = Threads|TableWords|e2e\.test_threads|e2e\.test_file_streams|e2e\.test_jobs
 tsan: packages
 	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARN_TSAN=ON
 	cmake --build $(TSAN_BUILD) -j $(JOBS)

@@ -1,7 +1,12 @@
 // Any EPD file as a test suite: every line is read, each usable position
 // is searched (shallowly, as the harness caps it) and judged, and the
-// program's own position is put back afterwards.
+// program's own position is put back afterwards; the suite run with two
+// jobs at once prints the same.
 #include <cstdio>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
 #include "harness.h"
 #include "board/board.h"
 #include "protocol/protocol.h"
@@ -20,6 +25,22 @@ std::string write_input(const uint8_t* data, size_t size) {
     return path;
 }
 
+// What the suite prints with so many jobs, the times left out (they vary).
+std::string suite_output(const std::string& path, const SearchLimits& limits, int jobs) {
+    const std::string out = scratch_path("suite.out");
+    std::fflush(stdout);
+    FUZZ_CHECK(std::freopen(out.c_str(), "w", stdout) != nullptr);
+    FUZZ_CHECK(run_test_suite(path, limits, jobs));
+    std::fflush(stdout);
+    FUZZ_CHECK(std::freopen("/dev/null", "w", stdout) != nullptr);
+    std::ifstream in(out);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::remove(out.c_str());
+    static const std::regex seconds(" [0-9]+\\.[0-9][0-9] s");
+    return std::regex_replace(text.str(), seconds, " T s");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -29,9 +50,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SearchLimits limits;
     limits.depth = SUITE_DEPTH;
     limits.nodes = SUITE_NODES;
-    FUZZ_CHECK(run_test_suite(write_input(data, size), limits));
+    const std::string path = write_input(data, size);
+    // Two jobs at once print what one prints, in the same order.
+    const std::string one = suite_output(path, limits, 1);
     restore_game(game);
     FUZZ_CHECK(board_is_ok());
     FUZZ_CHECK(board.hply == 0);
+    FUZZ_CHECK(suite_output(path, limits, 2) == one);
     return 0;
 }

@@ -1,8 +1,11 @@
 // Any PGN file: each of its first games loaded as the game (or refused
 // with the game left as it was), and the whole file annotated with shallow
-// searches into a scratch file.
+// searches into a scratch file, with one job and with two at once alike.
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include "harness.h"
 #include "board/board.h"
 #include "protocol/protocol.h"
@@ -30,6 +33,17 @@ void load(const std::string& path, int n) {
     FUZZ_CHECK(after.moves == before.moves);
 }
 
+// The file annotated with so many jobs.
+std::string annotated(const std::string& path, const SearchLimits& limits, int jobs) {
+    const std::string out = scratch_path("annotated.pgn");
+    FUZZ_CHECK(annotate_games(path, out, limits, THRESHOLD_CP, jobs));
+    std::ifstream in(out);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::remove(out.c_str());
+    return text.str();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -48,5 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The harness sends every file written outside its scratch directory there.
     FUZZ_CHECK(annotate_games(path, "/annotated.pgn", limits, THRESHOLD_CP));
     FUZZ_CHECK(board_is_ok());
+    // Two games at once: the same games, in the same order.
+    FUZZ_CHECK(annotated(path, limits, 1) == annotated(path, limits, 2));
     return 0;
 }

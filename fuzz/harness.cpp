@@ -32,17 +32,23 @@ int search_evaluation_budget = FUZZ_EVALUATION_BUDGET;
 
 namespace {
 
-bool searching = false;
-int evaluations_left = 0;
-// The budget counts the evaluations of the main search: helper searches in
-// threads of their own (option Threads) end when it ends.
-std::thread::id search_thread;
+// The search running in this thread through the wrapper, and its
+// evaluations left. The budget counts the evaluations of an engine's main
+// search: helper searches in threads of their own (option Threads) end
+// when it ends. The searches of a file job's engines (--jobs) run in
+// threads of their own, each with its budget.
+struct Budget {
+    Search* search = nullptr;
+    int evaluations_left = 0;
+};
+thread_local Budget budget;
 
 }  // namespace
 
-bool search_budget_spent() { return evaluations_left < 0; }
+bool search_budget_spent() { return budget.evaluations_left < 0; }
 
 std::string book_path() { return std::string(scratch) + "/book.txt"; }
+std::string scratch_path(const char* name) { return std::string(scratch) + "/" + name; }
 
 void write_scratch_file(const std::string& path, const uint8_t* data, size_t size) {
     FILE* f = std::fopen(path.c_str(), "wb");
@@ -76,8 +82,8 @@ extern "C" int __real__Z8evaluateRK8PositionR9EvalStateii(const Position& positi
 // the calling convention the compiler uses for it either way.
 #pragma clang diagnostic push
 #pragma clang diagnostic ignored "-Wreturn-type-c-linkage"
-extern "C" SearchResult __real__Z10run_searchRK12SearchLimitsR14SearchObserver(const SearchLimits& limits,
-                                                                           SearchObserver& observer);
+extern "C" SearchResult __real__Z10run_searchR6EngineRK12SearchLimitsR14SearchObserver(
+    Engine& engine, const SearchLimits& limits, SearchObserver& observer);
 extern "C" std::string __real__Z9open_bookB5cxx11v();
 
 extern "C" Move __real__Z9book_moveR8Position(Position& position);
@@ -95,29 +101,28 @@ Game game_of(const Position& position) {
     return {b, std::vector<UndoRecord>(position.game_history, position.game_history + b.hply)};
 }
 
-Game current_game() { return game_of(game_position()); }
-
 bool same_game(const Game& a, const Game& b) {
     return std::memcmp(&a.position, &b.position, sizeof(Board)) == 0 && a.history.size() == b.history.size() &&
            (a.history.empty() ||
             std::memcmp(a.history.data(), b.history.data(), a.history.size() * sizeof(UndoRecord)) == 0);
 }
 
-// The legal moves of the position on the board, from a move generation of
-// their own; the move list of the ply is left as it was.
-std::vector<Move> legal_moves() {
-    const int ply = board.ply;
-    const int saved_end = first_move[ply + 1];
-    std::vector<MoveEntry> saved(move_stack + first_move[ply], move_stack + first_move[ply] + MAX_POSITION_MOVES);
-    generate_moves();
+// The legal moves of the position, from a move generation of their own;
+// the move list of the ply is left as it was.
+std::vector<Move> legal_moves(Position& pos) {
+    const int ply = pos.board.ply;
+    const int saved_end = pos.first_move[ply + 1];
+    std::vector<MoveEntry> saved(pos.move_stack + pos.first_move[ply],
+                                 pos.move_stack + pos.first_move[ply] + MAX_POSITION_MOVES);
+    pos.generate_moves();
     std::vector<Move> legal;
-    for (int i = first_move[ply]; i < first_move[ply + 1]; ++i) {
-        if (!make_move(move_stack[i].move)) continue;
-        take_back();
-        legal.push_back(move_stack[i].move);
+    for (int i = pos.first_move[ply]; i < pos.first_move[ply + 1]; ++i) {
+        if (!pos.make_move(pos.move_stack[i].move)) continue;
+        pos.take_back();
+        legal.push_back(pos.move_stack[i].move);
     }
-    std::copy(saved.begin(), saved.end(), move_stack + first_move[ply]);
-    first_move[ply + 1] = saved_end;
+    std::copy(saved.begin(), saved.end(), pos.move_stack + pos.first_move[ply]);
+    pos.first_move[ply + 1] = saved_end;
     return legal;
 }
 
@@ -129,9 +134,9 @@ bool contains(const std::vector<Move>& moves, Move m) {
 // it, and answer with a legal move (one of the root moves asked for) exactly
 // when there is one, unless the evaluation budget stopped it before its
 // first iteration ended.
-void check_search(const SearchLimits& limits, const Game& before, const SearchResult& result) {
-    FUZZ_CHECK(same_game(current_game(), before));
-    std::vector<Move> candidates = legal_moves();
+void check_search(Position& pos, const SearchLimits& limits, const Game& before, const SearchResult& result) {
+    FUZZ_CHECK(same_game(game_of(pos), before));
+    std::vector<Move> candidates = legal_moves(pos);
     if (!limits.root_moves.empty())
         candidates.erase(std::remove_if(candidates.begin(), candidates.end(),
                                         [&](Move m) { return !contains(limits.root_moves, m); }),
@@ -142,17 +147,16 @@ void check_search(const SearchLimits& limits, const Game& before, const SearchRe
 
 }  // namespace
 
-extern "C" SearchResult __wrap__Z10run_searchRK12SearchLimitsR14SearchObserver(const SearchLimits& limits,
-                                                                           SearchObserver& observer) {
+extern "C" SearchResult __wrap__Z10run_searchR6EngineRK12SearchLimitsR14SearchObserver(
+    Engine& engine, const SearchLimits& limits, SearchObserver& observer) {
     SearchLimits capped = limits;
     if (capped.depth > search_depth_cap) capped.depth = search_depth_cap;
-    const Game before = current_game();
-    searching = true;
-    search_thread = std::this_thread::get_id();
-    evaluations_left = search_evaluation_budget;
-    SearchResult result = __real__Z10run_searchRK12SearchLimitsR14SearchObserver(capped, observer);
-    searching = false;
-    check_search(limits, before, result);
+    const Game before = game_of(engine.position);
+    budget.search = &engine.search;
+    budget.evaluations_left = search_evaluation_budget;
+    SearchResult result = __real__Z10run_searchR6EngineRK12SearchLimitsR14SearchObserver(engine, capped, observer);
+    budget.search = nullptr;
+    check_search(engine.position, limits, before, result);
     return result;
 }
 
@@ -173,14 +177,13 @@ extern "C" Move __wrap__Z9book_moveR8Position(Position& position) {
     const Game before = game_of(position);
     const Move m = __real__Z9book_moveR8Position(position);
     FUZZ_CHECK(same_game(game_of(position), before));
-    if (m != NO_MOVE) FUZZ_CHECK(contains(legal_moves(), m));
+    if (m != NO_MOVE) FUZZ_CHECK(contains(legal_moves(position), m));
     return m;
 }
 
 extern "C" int __wrap__Z8evaluateRK8PositionR9EvalStateii(const Position& position, EvalState& state,
                                                           int alpha, int beta) {
-    if (searching && std::this_thread::get_id() == search_thread && --evaluations_left < 0)
-        default_search().stop_now();
+    if (budget.search != nullptr && --budget.evaluations_left < 0) budget.search->stop_now();
     return __real__Z8evaluateRK8PositionR9EvalStateii(position, state, alpha, beta);
 }
 

@@ -28,6 +28,8 @@ extern int search_evaluation_budget;
 std::string book_path();
 // The Polyglot book a fuzzer writes and chooses, in the same directory.
 std::string polyglot_book_path();
+// A file of that name in the same directory.
+std::string scratch_path(const char* name);
 
 // Writes an input to a file of the scratch directory, as a file the
 // program is then made to read.

@@ -16,8 +16,9 @@ const char* const LICENCE_LINE =
 void print_usage(const char* program) {
     std::printf(
         "Usage: %s [--help | --version | --threads N | COMMAND...]\n"
-        "       %s --epd FILE [LIMIT] [--threads N]\n"
-        "       %s --annotate FILE [LIMIT] [--threshold CP] [--out FILE] [--threads N]\n"
+        "       %s --epd FILE [LIMIT] [--jobs N] [--threads N]\n"
+        "       %s --annotate FILE [LIMIT] [--threshold CP] [--out FILE] [--jobs N]\n"
+        "                 [--threads N]\n"
         "Plays chess at the prompt \"TARN> \". Each COMMAND given runs in order as if\n"
         "typed at the prompt (without the prompt), then the program ends; quote a\n"
         "command with arguments as one word: %s \"sb <fen>\" \"perft 5\"\n"
@@ -36,10 +37,15 @@ void print_usage(const char* program) {
         "  --threshold CP the centipawns of a \"?\" (default %d)\n"
         "  --out FILE     write the annotated games to FILE (default: standard output)\n"
         "  -              as FILE: standard input (--out: standard output)\n"
-        "  LIMIT of each search: --movetime MS (default %d), --depth N, --nodes N\n",
-        program, program, program, program, DEFAULT_MISTAKE_CP, DEFAULT_FILE_MOVETIME_MS);
+        "  LIMIT of each search: --movetime MS (default %d), --depth N, --nodes N\n"
+        "  --jobs N       search N positions (--epd, and the command epd) or N games\n"
+        "                 (--annotate) at once, each in one thread with tables of its\n"
+        "                 own (1 to %d, default 1); the output is the same, in the\n"
+        "                 file's order\n",
+        program, program, program, program, DEFAULT_MISTAKE_CP, DEFAULT_FILE_MOVETIME_MS, MAX_FILE_JOBS);
     if constexpr (MAX_SEARCH_THREADS > 1)
-        std::printf("  --threads N    search in N threads at once (1 to %d, default 1)\n", MAX_SEARCH_THREADS);
+        std::printf("  --threads N    search in N threads at once (1 to %d, default 1; with --jobs\n"
+                    "                 above 1 only the console's games)\n", MAX_SEARCH_THREADS);
     else
         std::printf("  --threads 1    this program searches in one thread only\n");
     std::printf(
@@ -257,6 +263,15 @@ ProgramArguments handle_arguments(int argc, char** argv) {
                 return args;
             }
             set_search_threads(n);
+            continue;
+        }
+        if (named(arg, "--jobs")) {
+            const char* value = option_value(argc, argv, i, "--jobs");
+            if (value == nullptr || !number_value(program, "--jobs", value, 1, MAX_FILE_JOBS, args.job.jobs)) {
+                std::fprintf(stderr, "Try '%s --help' for more information.\n", program);
+                args.status = STATUS_USAGE;
+                return args;
+            }
             continue;
         }
         if (arg[0] == '-') {

@@ -26,6 +26,7 @@ int main(int argc, char** argv) {
     print_banner();
     init_keys();
     new_game();
+    the_game.file_jobs = args.job.jobs;
     open_book_or_tell();
     // Commands of the command line are read from memory.
     std::FILE* commands =

@@ -7,10 +7,11 @@ GameEngine the_game;
 
 uint64_t perft(int depth) { return game_position().perft(depth); }
 
-SearchResult search_position(const SearchLimits& limits, SearchObserver& observer, Tables tables) {
-    if (tables == Tables::FRESH) tt_clear();
-    const SearchResult result = run_search(limits, observer);
-    new_position_list();
+SearchResult search_position(Engine& engine, const SearchLimits& limits, SearchObserver& observer,
+                             Tables tables) {
+    if (tables == Tables::FRESH) engine.search.new_game();
+    const SearchResult result = run_search(engine, limits, observer);
+    new_position_list(engine.position);
     return result;
 }
 

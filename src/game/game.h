@@ -49,19 +49,31 @@ WeakPlay weak_play_at(int elo);
 // The index of the line a level plays, drawn from random.
 int choose_line(const std::vector<SearchLine>& lines, int spread_cp, std::mt19937_64& random);
 
-// The game and its engine: the position played on, the search of the
-// engine's moves with the tables every search of the game shares, and the
-// settings of the interface that concern them. A process plays one game
-// with one interface, so there is one of these: the_game.
-struct GameEngine {
-    GameEngine() : search(table, pawns), threads(table) {}
+// An engine: a position, the search of it with the tables it probes, and
+// the helpers of the search when it runs in several threads (they share
+// the table). The game's engine is one; each job of a file job run on
+// several cores (--jobs) has one of its own, so that jobs running at once
+// share nothing.
+struct Engine {
+    Engine() : search(table, pawns), threads(table) {
+        position.board = Board{};   // an empty board with an empty list until set up
+        position.first_move[0] = 0;
+    }
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
     Position position;
     TranspositionTable table;
     PawnTable pawns;
     Search search;
-    // The helpers of the search when it runs in several threads (the
-    // option Threads); they share the table.
     SearchThreads threads;
+};
+
+// The game and its engine: the position played on, the search of the
+// engine's moves with the tables every search of the game shares (its
+// threads: the option Threads), and the settings of the interface that
+// concern them. A process plays one game with one interface, so there is
+// one of these: the_game.
+struct GameEngine : Engine {
     // Why the last FEN set-up was refused.
     const char* fen_error = "";
     // XBoard mode sets mann_letters for the rest of its session: knightmate
@@ -76,6 +88,9 @@ struct GameEngine {
     StrengthSetting strength;
     std::mt19937_64 random{STRENGTH_SEED};
     static constexpr uint64_t STRENGTH_SEED = 20261216;
+    // The jobs of a test suite run at once (--jobs; the console's "epd"
+    // too): each position is searched by an engine of its own in one thread.
+    int file_jobs = 1;
 };
 extern GameEngine the_game;
 
@@ -151,15 +166,23 @@ inline void set_move_limits(SearchLimits& limits, const MoveLimits& move, int si
     set_move_limits(limits, move, side, the_game.move_overhead_ms);
 }
 
-// Searches of the game's position by the game's search, telling observer.
-// run_search (not inline: the fuzzers cap it) leaves the ply-0 list in the
-// order of the root's picks; search_position makes it the position's list
-// again, and a FRESH search starts from an empty transposition table, as
-// if it came first. think asks the book first where allowed.
-SearchResult run_search(const SearchLimits& limits, SearchObserver& observer);
+// Searches of an engine's position by its search (the game's: of the
+// game's position), telling observer. run_search (not inline: the fuzzers
+// cap it) leaves the ply-0 list in the order of the root's picks;
+// search_position makes it the position's list again, and a FRESH search
+// starts from an empty transposition table, as if it came first. think
+// asks the book first where allowed.
+SearchResult run_search(Engine& engine, const SearchLimits& limits, SearchObserver& observer);
+inline SearchResult run_search(const SearchLimits& limits, SearchObserver& observer) {
+    return run_search(the_game, limits, observer);
+}
 enum class Tables { KEEP, FRESH };
-SearchResult search_position(const SearchLimits& limits, SearchObserver& observer,
+SearchResult search_position(Engine& engine, const SearchLimits& limits, SearchObserver& observer,
                              Tables tables = Tables::KEEP);
+inline SearchResult search_position(const SearchLimits& limits, SearchObserver& observer,
+                                    Tables tables = Tables::KEEP) {
+    return search_position(the_game, limits, observer, tables);
+}
 SearchResult think(const SearchLimits& limits, bool book_allowed, SearchObserver& observer);
 // The engine's move at the set strength: a full search at full strength,
 // else the search of the level and its choice among its lines, which
@@ -236,8 +259,12 @@ bool parse_int(const char* text, int& value, int lo, int hi);
 // the text names, or NO_MOVE when it names none or several; marks
 // "+ # ! ?" at its end are ignored. move_to_san writes a legal move of the
 // ply-0 list, check or mate mark included.
-Move san_to_move(const char* text);
-std::string move_to_san(Move m);
+// The forms with a Position read and write that position; the others the
+// game's.
+Move san_to_move(Position& pos, const char* text);
+inline Move san_to_move(const char* text) { return san_to_move(game_position(), text); }
+std::string move_to_san(Position& pos, Move m);
+inline std::string move_to_san(Move m) { return move_to_san(game_position(), m); }
 // The SAN text read to the letter, for readers that tell why a text names
 // no move: the move a well-formed text names regardless of its "x", or the
 // problem; and the marks it carries.
@@ -249,27 +276,32 @@ struct SanReading {
     bool check_marked = false;     // "+" or "#"
     bool mate_marked = false;      // "#"
 };
-SanReading read_san(const char* text);
+SanReading read_san(Position& pos, const char* text);
+inline SanReading read_san(const char* text) { return read_san(game_position(), text); }
 // Whether m takes a piece (en passant included).
 bool is_capture(Move m);
 // A move of the ply-0 list in coordinate notation, a lower-case promotion
 // letter allowed (as interfaces write it); NO_MOVE for none.
-Move coordinate_move(const std::string& text);
+Move coordinate_move(Position& pos, const std::string& text);
+inline Move coordinate_move(const std::string& text) { return coordinate_move(game_position(), text); }
 // A move typed at the console: coordinate notation, else SAN; NO_MOVE when
 // the text names no legal move.
 Move console_text_to_move(const char* text);
 
 // Whether m, a move of the position's list, is legal: made and taken back.
-bool is_legal(Move m);
+bool is_legal(Position& pos, Move m);
+inline bool is_legal(Move m) { return is_legal(game_position(), m); }
 // The result line of the current position ("1-0 {White mates}" and the
 // others, without line end), or nullptr while the game goes on.
 const char* game_result();
 // Whether the side to move has a legal move in the ply-0 list.
-bool side_has_legal_move();
+bool side_has_legal_move(Position& pos);
+inline bool side_has_legal_move() { return side_has_legal_move(game_position()); }
 // Prints a result line when the game has ended.
 void check_result();
-// The list of moves of the game's current position, at ply 0.
-void new_position_list();
+// The list of moves of the position (the game's), at ply 0.
+void new_position_list(Position& pos);
+inline void new_position_list() { new_position_list(game_position()); }
 // Plays a move of the game and announces a result if the game ended;
 // false, with nothing changed, when the move is not legal.
 bool play_game_move(Move m);
@@ -311,7 +343,8 @@ bool read_standard_input(std::string& text, std::string& error);
 // A move as files write it, in the ply-0 list: SAN (marks, "e.p." and
 // "0-0" allowed) or coordinate notation; the legal move it names, or
 // NO_MOVE.
-Move file_text_to_move(const std::string& word);
+Move file_text_to_move(Position& pos, const std::string& word);
+inline Move file_text_to_move(const std::string& word) { return file_text_to_move(game_position(), word); }
 // A game of a PGN file: its tags, the moves of its main line as written
 // (with their line in the file), and its result token, empty if none.
 struct PgnMove {
@@ -343,9 +376,15 @@ GameRecord save_game();
 void restore_game(const GameRecord& game);
 // A game's first position set up from its tags; false with the reason when
 // its FEN tag or its variant does not fit this program.
-bool set_up_pgn_game(const PgnGame& game, std::string& error);
+bool set_up_pgn_game(Position& pos, const PgnGame& game, std::string& error);
+inline bool set_up_pgn_game(const PgnGame& game, std::string& error) {
+    return set_up_pgn_game(game_position(), game, error);
+}
 // A game's move, numbered number in the game, in the ply-0 list; NO_MOVE
 // with the reason when it is no legal move or the game has no room for it.
-Move pgn_game_move(const PgnMove& move, int number, std::string& error);
+Move pgn_game_move(Position& pos, const PgnMove& move, int number, std::string& error);
+inline Move pgn_game_move(const PgnMove& move, int number, std::string& error) {
+    return pgn_game_move(game_position(), move, number, error);
+}
 // "12. Nf3" before a White move, "12... Nf6" before a Black one.
 std::string pgn_move_label(int number, int side, const std::string& text);

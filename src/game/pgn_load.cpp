@@ -29,18 +29,19 @@ std::string pgn_move_label(int number, int side, const std::string& text) {
     return std::to_string(number) + (side == WHITE ? ". " : "... ") + text;
 }
 
-bool set_up_pgn_game(const PgnGame& game, std::string& error) {
+bool set_up_pgn_game(Position& pos, const PgnGame& game, std::string& error) {
     const std::string fen = pgn_start_fen(game);
     std::string variant;
     if (!variant_playable(game, variant)) {
         error = "the game is of the variant \"" + variant + "\", which this program does not play";
         return false;
     }
-    if (!setup_fen(fen.c_str())) {
-        error = "its FEN tag is no legal position (" + std::string(the_game.fen_error) + ")";
+    const char* refusal = "";
+    if (!pos.setup_fen(fen.c_str(), &refusal)) {
+        error = "its FEN tag is no legal position (" + std::string(refusal) + ")";
         return false;
     }
-    new_position_list();
+    new_position_list(pos);
     return true;
 }
 
@@ -61,13 +62,13 @@ void restore_game(const GameRecord& game) {
     new_position_list();
 }
 
-Move pgn_game_move(const PgnMove& move, int number, std::string& error) {
-    const std::string label = pgn_move_label(number, board.side, move.text);
-    if (board.hply >= GAME_CAPACITY) {
+Move pgn_game_move(Position& pos, const PgnMove& move, int number, std::string& error) {
+    const std::string label = pgn_move_label(number, pos.board.side, move.text);
+    if (pos.board.hply >= GAME_CAPACITY) {
         error = "the game is longer than " + std::to_string(GAME_CAPACITY) + " plies";
         return NO_MOVE;
     }
-    const Move m = file_text_to_move(move.text);
+    const Move m = file_text_to_move(pos, move.text);
     if (m == NO_MOVE)
         error = "move " + label + " (line " + std::to_string(move.line) +
                 ") is no legal move in the position";

@@ -210,7 +210,7 @@ bool read_text_file(const std::string& name, std::string& text, std::string& err
 
 bool read_standard_input(std::string& text, std::string& error) { return read_whole(stdin, text, error); }
 
-Move file_text_to_move(const std::string& word) {
+Move file_text_to_move(Position& pos, const std::string& word) {
     std::string text = word;
     for (const char* suffix : EN_PASSANT_SUFFIXES)
         if (ends_with(text, suffix)) text.erase(text.size() - std::strlen(suffix));
@@ -220,10 +220,10 @@ Move file_text_to_move(const std::string& word) {
     const bool promotion_letter = text.size() == 5 && std::strchr("nbrqNBRQ", text[4]) != nullptr;
     if ((text.size() == 4 || promotion_letter) && std::islower(static_cast<unsigned char>(text[0])) &&
         std::isdigit(static_cast<unsigned char>(text[1]))) {
-        const Move m = coordinate_move(text);
-        if (m != NO_MOVE && is_legal(m)) return m;
+        const Move m = coordinate_move(pos, text);
+        if (m != NO_MOVE && is_legal(pos, m)) return m;
     }
-    return san_to_move(text.c_str());
+    return san_to_move(pos, text.c_str());
 }
 
 std::vector<PgnGame> read_pgn_games(const std::string& text) { return PgnScanner(text).games(); }

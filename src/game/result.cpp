@@ -3,15 +3,15 @@
 #include <cstdio>
 #include "game.h"
 
-bool is_legal(Move m) {
-    if (!make_move(m)) return false;
-    take_back();
+bool is_legal(Position& pos, Move m) {
+    if (!pos.make_move(m)) return false;
+    pos.take_back();
     return true;
 }
 
-bool side_has_legal_move() {
-    for (int i = first_move[0]; i < first_move[1]; ++i)
-        if (is_legal(move_stack[i].move)) return true;
+bool side_has_legal_move(Position& pos) {
+    for (int i = pos.first_move[0]; i < pos.first_move[1]; ++i)
+        if (is_legal(pos, pos.move_stack[i].move)) return true;
     return false;
 }
 
@@ -30,9 +30,9 @@ void check_result() {
     if (const char* result = game_result()) std::printf("%s\n", result);
 }
 
-void new_position_list() {
-    board.ply = 0;
-    generate_moves();
+void new_position_list(Position& pos) {
+    pos.board.ply = 0;
+    pos.generate_moves();
 }
 
 bool play_game_move(Move m) {

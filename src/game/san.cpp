@@ -71,11 +71,11 @@ bool parse_san(const std::string& s, SanMove& san) {
     return begin == end;
 }
 
-bool matches(const SanMove& san, Move m) {
+bool matches(const Position& pos, const SanMove& san, Move m) {
     const int from = move_from(m), to = move_to(m), flags = move_flags(m);
     if (san.castle_file != NO_VALUE)
         return (flags & MF_CASTLE) && file_of(to) == san.castle_file;
-    if ((flags & MF_CASTLE) || to != san.to || board.piece[from] != san.piece) return false;
+    if ((flags & MF_CASTLE) || to != san.to || pos.board.piece[from] != san.piece) return false;
     if (san.from_file != NO_VALUE && file_of(from) != san.from_file) return false;
     if (san.from_row != NO_VALUE && row_of(from) != san.from_row) return false;
     if (san.capture && !is_capture(m)) return false;
@@ -88,14 +88,14 @@ bool matches(const SanMove& san, Move m) {
 
 // "", the file, the rank or the square of the moving piece: whatever tells
 // it apart from the other pieces of its kind that can reach the same square.
-std::string disambiguation(Move m) {
-    const int from = move_from(m), to = move_to(m), piece = board.piece[from];
+std::string disambiguation(Position& pos, Move m) {
+    const int from = move_from(m), to = move_to(m), piece = pos.board.piece[from];
     bool rivals = false, same_file = false, same_row = false;
-    for (int i = first_move[0]; i < first_move[1]; ++i) {
-        const Move other = move_stack[i].move;
+    for (int i = pos.first_move[0]; i < pos.first_move[1]; ++i) {
+        const Move other = pos.move_stack[i].move;
         const int other_from = move_from(other);
-        if (other_from == from || move_to(other) != to || board.piece[other_from] != piece ||
-            (move_flags(other) & MF_CASTLE) || !is_legal(other))
+        if (other_from == from || move_to(other) != to || pos.board.piece[other_from] != piece ||
+            (move_flags(other) & MF_CASTLE) || !is_legal(pos, other))
             continue;
         rivals = true;
         same_file |= file_of(other_from) == file_of(from);
@@ -108,26 +108,26 @@ std::string disambiguation(Move m) {
 }
 
 // "+" when the move gives check, "#" when it mates, else "".
-const char* check_mark(Move m) {
-    if (!make_move(m)) return "";
+const char* check_mark(Position& pos, Move m) {
+    if (!pos.make_move(m)) return "";
     const char* mark = "";
-    if (in_check(board.side)) {
+    if (pos.in_check(pos.board.side)) {
         mark = "#";
-        generate_moves();  // the list of the ply after the move, above the game's list
-        for (int i = first_move[board.ply]; i < first_move[board.ply + 1]; ++i) {
-            if (is_legal(move_stack[i].move)) {
+        pos.generate_moves();  // the list of the ply after the move, above the game's list
+        for (int i = pos.first_move[pos.board.ply]; i < pos.first_move[pos.board.ply + 1]; ++i) {
+            if (is_legal(pos, pos.move_stack[i].move)) {
                 mark = "+";
                 break;
             }
         }
     }
-    take_back();
+    pos.take_back();
     return mark;
 }
 
 }  // namespace
 
-SanReading read_san(const char* text) {
+SanReading read_san(Position& pos, const char* text) {
     SanReading reading;
     std::string s(text);
     while (!s.empty() && std::strchr(IGNORED_MARKS, s.back()) != nullptr) {
@@ -144,9 +144,9 @@ SanReading read_san(const char* text) {
     reading.capture_marked = san.capture;
     san.capture = false;
     reading.problem = SanProblem::NO_SUCH_MOVE;
-    for (int i = first_move[0]; i < first_move[1]; ++i) {
-        const Move m = move_stack[i].move;
-        if (!matches(san, m) || !is_legal(m)) continue;
+    for (int i = pos.first_move[0]; i < pos.first_move[1]; ++i) {
+        const Move m = pos.move_stack[i].move;
+        if (!matches(pos, san, m) || !is_legal(pos, m)) continue;
         if (reading.move != NO_MOVE) {
             reading.problem = SanProblem::AMBIGUOUS;
             reading.move = NO_MOVE;
@@ -160,15 +160,15 @@ SanReading read_san(const char* text) {
 
 bool is_capture(Move m) { return (move_flags(m) & (MF_CAPTURE | MF_EP)) != 0; }
 
-Move san_to_move(const char* text) {
-    const SanReading reading = read_san(text);
+Move san_to_move(Position& pos, const char* text) {
+    const SanReading reading = read_san(pos, text);
     if (reading.capture_marked && reading.move != NO_MOVE && !is_capture(reading.move)) return NO_MOVE;
     return reading.move;
 }
 
-Move coordinate_move(const std::string& text) {
-    const int index = text_to_move(text.c_str(), true);
-    return index < 0 ? NO_MOVE : move_stack[index].move;
+Move coordinate_move(Position& pos, const std::string& text) {
+    const int index = pos.text_to_move(text.c_str(), true, piece_letters_in_use());
+    return index < 0 ? NO_MOVE : pos.move_stack[index].move;
 }
 
 Move console_text_to_move(const char* text) {
@@ -176,9 +176,9 @@ Move console_text_to_move(const char* text) {
     return index >= 0 ? move_stack[index].move : san_to_move(text);
 }
 
-std::string move_to_san(Move m) {
+std::string move_to_san(Position& pos, Move m) {
     const int from = move_from(m), to = move_to(m), flags = move_flags(m);
-    const int piece = board.piece[from];
+    const int piece = pos.board.piece[from];
     std::string san;
     if (flags & MF_CASTLE) {
         san = file_of(to) == KINGSIDE_FILE ? "O-O" : "O-O-O";
@@ -188,9 +188,9 @@ std::string move_to_san(Move m) {
         if (flags & MF_PROMOTE) san += {'=', piece_letters[move_promote(m)]};
     } else {
         san = piece_letters[piece];
-        san += disambiguation(m);
+        san += disambiguation(pos, m);
         if (is_capture(m)) san += 'x';
         san += square_names[to];
     }
-    return san + check_mark(m);
+    return san + check_mark(pos, m);
 }

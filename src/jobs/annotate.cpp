@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 #include <vector>
-#include "jobs.h"
+#include "job_pool.h"
 
 namespace {
 
@@ -66,34 +66,34 @@ std::string score_comment(int score, int side, int depth) {
     return text;
 }
 
-bool in_ply0_list(Move m) {
-    for (int i = first_move[0]; i < first_move[1]; ++i)
-        if (move_stack[i].move == m) return true;
+bool in_ply0_list(const Position& pos, Move m) {
+    for (int i = pos.first_move[0]; i < pos.first_move[1]; ++i)
+        if (pos.move_stack[i].move == m) return true;
     return false;
 }
 
 // The engine's line from the position before the move, as a variation.
-std::string variation(const SearchResult& result, int number) {
+std::string variation(Position& pos, const SearchResult& result, int number) {
     std::vector<Move> moves = result.lines.empty() ? std::vector<Move>{result.best}
                                                    : result.lines[0].moves;
     if (moves.size() > MAX_VARIATION_PLIES) moves.resize(MAX_VARIATION_PLIES);
-    const int side = board.side;
+    const int side = pos.board.side;
     std::string text = "(";
     int played = 0;
     for (Move m : moves) {
-        if (!in_ply0_list(m) || board.hply >= HISTORY_SIZE - 1) break;
-        const std::string san = move_to_san(m);
-        if (!make_move(m)) break;
+        if (!in_ply0_list(pos, m) || pos.board.hply >= HISTORY_SIZE - 1) break;
+        const std::string san = move_to_san(pos, m);
+        if (!pos.make_move(m)) break;
         if (played > 0) text += ' ';
-        if (board.side == BLACK) text += std::to_string(number) + ". ";
+        if (pos.board.side == BLACK) text += std::to_string(number) + ". ";
         else if (played == 0) text += std::to_string(number) + "... ";
         text += san;
-        if (board.side == WHITE) ++number;
+        if (pos.board.side == WHITE) ++number;
         ++played;
-        new_position_list();
+        new_position_list(pos);
     }
-    for (int i = 0; i < played; ++i) take_back();
-    new_position_list();
+    for (int i = 0; i < played; ++i) pos.take_back();
+    new_position_list(pos);
     return text + " " + score_comment(result.score, side, result.depth) + ")";
 }
 
@@ -110,17 +110,18 @@ void add_words(Movetext& movetext, const std::string& text) {
 
 // Searches the position before one move of the game, writes the move with
 // its score, and its mark and the engine's line when it loses clearly.
-void annotate_move(Movetext& movetext, Move played, int number, const SearchLimits& limits,
+void annotate_move(Engine& engine, Movetext& movetext, Move played, int number, const SearchLimits& limits,
                    int threshold_cp, Tables tables, GameCount& count) {
-    const int side = board.side;
-    const std::string san = move_to_san(played);
-    ThinkingPrinter thinking;
-    const SearchResult best = search_position(limits, thinking, tables);
+    Position& pos = engine.position;
+    const int side = pos.board.side;
+    const std::string san = move_to_san(pos, played);
+    SearchObserver silent;
+    const SearchResult best = search_position(engine, limits, silent, tables);
     int score = best.score, depth = best.depth;
     if (best.best != played) {
         SearchLimits only_played = limits;
         only_played.root_moves = {played};
-        const SearchResult own = search_position(only_played, thinking);
+        const SearchResult own = search_position(engine, only_played, silent);
         score = own.score;
         depth = own.depth;
     }
@@ -139,13 +140,15 @@ void annotate_move(Movetext& movetext, Move played, int number, const SearchLimi
     movetext.add(std::to_string(number) + (side == WHITE ? "." : "..."));
     movetext.add(san + mark);
     movetext.add(score_comment(score, side, depth));
-    if (*mark != '\0') add_words(movetext, variation(best, number));
+    if (*mark != '\0') add_words(movetext, variation(pos, best, number));
 }
 
-// The annotated game, or false with the reason at a move that is not legal.
-bool annotate_game(const PgnGame& game, const SearchLimits& limits, int threshold_cp,
+// The annotated game, searched by engine, or false with the reason at a
+// move that is not legal.
+bool annotate_game(Engine& engine, const PgnGame& game, const SearchLimits& limits, int threshold_cp,
                    std::string& text, GameCount& count, std::string& error) {
-    if (!set_up_pgn_game(game, error)) return false;
+    Position& pos = engine.position;
+    if (!set_up_pgn_game(pos, game, error)) return false;
     int number = fen_move_number(pgn_start_fen(game));
     Movetext movetext;
     SearchLimits move_limits = limits;
@@ -153,14 +156,14 @@ bool annotate_game(const PgnGame& game, const SearchLimits& limits, int threshol
     move_limits.lines = 1;
     move_limits.root_moves.clear();
     for (const PgnMove& move : game.moves) {
-        const Move played = pgn_game_move(move, number, error);
+        const Move played = pgn_game_move(pos, move, number, error);
         if (played == NO_MOVE) return false;
         // Each game is searched as if it came first.
         const Tables tables = count.moves == 0 ? Tables::FRESH : Tables::KEEP;
-        annotate_move(movetext, played, number, move_limits, threshold_cp, tables, count);
-        make_move(played);
-        new_position_list();
-        if (board.side == WHITE) ++number;
+        annotate_move(engine, movetext, played, number, move_limits, threshold_cp, tables, count);
+        pos.make_move(played);
+        new_position_list(pos);
+        if (pos.board.side == WHITE) ++number;
         ++count.moves;
     }
     const std::string result = game.result.empty() ? "*" : game.result;
@@ -169,10 +172,18 @@ bool annotate_game(const PgnGame& game, const SearchLimits& limits, int threshol
     return true;
 }
 
+// One game's annotation, or why the game was skipped.
+struct AnnotatedGame {
+    bool legal = false;
+    std::string text;
+    GameCount count;
+    std::string error;
+};
+
 }  // namespace
 
 bool annotate_games(const std::string& in_name, const std::string& out_name,
-                    const SearchLimits& limits, int threshold_cp) {
+                    const SearchLimits& limits, int threshold_cp, int jobs) {
     std::string input, error;
     if (!(in_name == STANDARD_STREAM ? read_standard_input(input, error)
                                           : read_text_file(in_name, input, error))) {
@@ -188,17 +199,25 @@ bool annotate_games(const std::string& in_name, const std::string& out_name,
     const std::vector<PgnGame> games = read_pgn_games(input);
     const int total = static_cast<int>(games.size());
     bool written = true;
-    for (int i = 0; i < total; ++i) {
-        std::string text;
-        GameCount count;
-        if (!annotate_game(games[i], limits, threshold_cp, text, count, error)) {
-            std::fprintf(stderr, "game %d of %d: %s; game skipped\n", i + 1, total, error.c_str());
-            continue;
-        }
-        written &= std::fputs(text.c_str(), out) >= 0 && std::fflush(out) == 0;
-        std::fprintf(stderr, "game %d of %d: %d plies, %d marked ?, %d marked ??\n", i + 1, total,
-                     count.moves, count.mistakes, count.blunders);
-    }
+    run_in_order<AnnotatedGame>(
+        total, jobs,
+        [&](Engine& engine, int i) {
+            AnnotatedGame annotated;
+            annotated.legal = annotate_game(engine, games[i], limits, threshold_cp, annotated.text,
+                                            annotated.count, annotated.error);
+            return annotated;
+        },
+        [&](int i, const AnnotatedGame& annotated) {
+            if (!annotated.legal) {
+                std::fprintf(stderr, "game %d of %d: %s; game skipped\n", i + 1, total,
+                             annotated.error.c_str());
+                return;
+            }
+            written &= std::fputs(annotated.text.c_str(), out) >= 0 && std::fflush(out) == 0;
+            const GameCount& count = annotated.count;
+            std::fprintf(stderr, "game %d of %d: %d plies, %d marked ?, %d marked ??\n", i + 1, total,
+                         count.moves, count.mistakes, count.blunders);
+        });
     if (total == 0) std::fprintf(stderr, "%s holds no game\n", in_name.c_str());
     if (out != stdout) written &= std::fclose(out) == 0;
     if (!written) {

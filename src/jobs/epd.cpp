@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 #include "../platform/platform.h"
-#include "jobs.h"
+#include "job_pool.h"
 
 namespace {
 
@@ -88,14 +88,14 @@ bool parse_operations(const std::string& text, std::size_t pos, std::vector<EpdO
     return true;
 }
 
-// The moves of a "bm" or "am" operation in the position on the board.
-bool read_moves(const EpdOperation& op, std::vector<Move>& moves, std::string& error) {
+// The moves of a "bm" or "am" operation in the position.
+bool read_moves(Position& pos, const EpdOperation& op, std::vector<Move>& moves, std::string& error) {
     if (op.operands.empty()) {
         error = op.code + " without a move";
         return false;
     }
     for (const std::string& text : op.operands) {
-        const Move m = file_text_to_move(text);
+        const Move m = file_text_to_move(pos, text);
         if (m == NO_MOVE) {
             error = op.code + " " + text + " is no legal move in this position";
             return false;
@@ -105,7 +105,7 @@ bool read_moves(const EpdOperation& op, std::vector<Move>& moves, std::string& e
     return true;
 }
 
-bool apply_operation(const EpdOperation& op, EpdTask& task, std::string& error) {
+bool apply_operation(Position& pos, const EpdOperation& op, EpdTask& task, std::string& error) {
     std::string shown = op.code;
     for (const std::string& operand : op.operands) shown += " " + operand;
     if (op.code == "id") {
@@ -113,7 +113,7 @@ bool apply_operation(const EpdOperation& op, EpdTask& task, std::string& error) 
         return true;
     }
     if (op.code == "bm" || op.code == "am") {
-        if (!read_moves(op, op.code == "bm" ? task.best : task.avoid, error)) return false;
+        if (!read_moves(pos, op, op.code == "bm" ? task.best : task.avoid, error)) return false;
     } else if (op.code == "dm") {
         int n = 0;
         if (op.operands.size() != 1 || !is_number(op.operands[0]) ||
@@ -131,9 +131,9 @@ bool apply_operation(const EpdOperation& op, EpdTask& task, std::string& error) 
 }
 
 
-// Reads one line into a task and sets its position up; false with the
-// reason when the line cannot be used.
-bool read_task(const std::string& line, EpdTask& task, std::string& error) {
+// Reads one line into a task and sets its position up in pos; false with
+// the reason when the line cannot be used.
+bool read_task(Position& position, const std::string& line, EpdTask& task, std::string& error) {
     std::size_t pos = 0;
     const std::vector<std::string> fields = split_words(line, pos, POSITION_FIELDS);
     if (static_cast<int>(fields.size()) < POSITION_FIELDS) {
@@ -141,11 +141,12 @@ bool read_task(const std::string& line, EpdTask& task, std::string& error) {
         return false;
     }
     task.fen = fields[0] + " " + fields[1] + " " + fields[2] + " " + fields[3];
-    if (!setup_fen(task.fen.c_str())) {
-        error = std::string("illegal position: ") + the_game.fen_error;
+    const char* refusal = "";
+    if (!position.setup_fen(task.fen.c_str(), &refusal)) {
+        error = std::string("illegal position: ") + refusal;
         return false;
     }
-    new_position_list();
+    new_position_list(position);
     // Lenient: the move counters of a FEN text may follow the position.
     std::size_t after_counters = pos;
     const std::vector<std::string> counters = split_words(line, after_counters, 2);
@@ -156,12 +157,12 @@ bool read_task(const std::string& line, EpdTask& task, std::string& error) {
         return false;
     }
     for (const EpdOperation& op : ops)
-        if (!apply_operation(op, task, error)) return false;
+        if (!apply_operation(position, op, task, error)) return false;
     if (task.best.empty() && task.avoid.empty() && task.mate == 0) {
         error = "no bm, am or dm operation to test";
         return false;
     }
-    if (!side_has_legal_move()) {
+    if (!side_has_legal_move(position)) {
         error = "the side to move has no legal move";
         return false;
     }
@@ -208,9 +209,59 @@ void show_progress(int line, int lines, int solved_count, int tried) {
     std::fflush(stderr);
 }
 
+// The text and blanks after it up to width characters, as "%-*s" prints it.
+std::string padded(const std::string& text, std::size_t width) {
+    return text.size() < width ? text + std::string(width - text.size(), ' ') : text;
+}
+
+// A line of the file that is no comment, with its number.
+struct SuiteLine {
+    int number;
+    std::string text;
+};
+
+// What the search of one line found, and its report line.
+struct LineOutcome {
+    bool searched = false;   // false: a malformed line, skipped
+    bool solved = false;
+    uint64_t nodes = 0;
+    int64_t time_ms = 0;
+    std::string report;
+};
+
+// One line of the file searched by engine, as if it came first.
+LineOutcome test_line(Engine& engine, const std::string& file_name, const SuiteLine& line,
+                      const SearchLimits& limits) {
+    LineOutcome outcome;
+    EpdTask task;
+    std::string error;
+    if (!read_task(engine.position, line.text, task, error)) {
+        outcome.report = file_name + ":" + std::to_string(line.number) + ": " + error + "; line skipped\n";
+        return outcome;
+    }
+    SearchLimits position_limits = limits;
+    position_limits.output = SearchOutput::SILENT;
+    position_limits.mate = task.mate;
+    SearchObserver silent;
+    const SearchResult result = search_position(engine, position_limits, silent, Tables::FRESH);
+    outcome.searched = true;
+    outcome.solved = solved(task, result);
+    outcome.nodes = result.nodes;
+    outcome.time_ms = result.time_ms;
+    const std::string id = task.id.empty() ? "line " + std::to_string(line.number) : task.id;
+    const std::string played = result.best == NO_MOVE ? "-" : move_to_san(engine.position, result.best);
+    char figures[64];
+    std::snprintf(figures, sizeof figures, "%7.2f s %12llu nodes  ", result.time_ms / MS_PER_SECOND,
+                  static_cast<unsigned long long>(result.nodes));
+    outcome.report = padded(id, 20) + " " + padded(played, 8) + " " +
+                     padded(outcome.solved ? "solved" : "not solved", 10) + " " + figures +
+                     padded(score_text(result.score), 6) + " (" + task.wanted + ")\n";
+    return outcome;
+}
+
 }  // namespace
 
-bool run_test_suite(const std::string& file_name, const SearchLimits& limits) {
+bool run_test_suite(const std::string& file_name, const SearchLimits& limits, int jobs) {
     std::string text, error;
     if (!(file_name == STANDARD_STREAM ? read_standard_input(text, error)
                                           : read_text_file(file_name, text, error))) {
@@ -219,43 +270,36 @@ bool run_test_suite(const std::string& file_name, const SearchLimits& limits) {
     }
     const bool progress = stream_is_terminal(stderr);
     const int lines = count_lines(text);
-    int number = 0, tried = 0, solved_count = 0, skipped = 0;
-    uint64_t total_nodes = 0;
-    int64_t total_ms = 0;
+    std::vector<SuiteLine> suite;
     std::size_t start = 0;
-    while (start < text.size()) {
+    for (int number = 1; start < text.size(); ++number) {
         std::size_t end = text.find('\n', start);
         if (end == std::string::npos) end = text.size();
-        const std::string line = text.substr(start, end - start);
+        std::string line = text.substr(start, end - start);
         start = end + 1;
-        ++number;
-        if (is_comment_line(line)) continue;
-        EpdTask task;
-        if (!read_task(line, task, error)) {
-            std::printf("%s:%d: %s; line skipped\n", file_name.c_str(), number, error.c_str());
-            ++skipped;
-            continue;
-        }
-        if (progress) show_progress(number, lines, solved_count, tried);
-        SearchLimits position_limits = limits;
-        position_limits.output = SearchOutput::SILENT;
-        position_limits.mate = task.mate;
-        // Each position is searched as if it came first.
-        ThinkingPrinter thinking;
-        const SearchResult result = search_position(position_limits, thinking, Tables::FRESH);
-        ++tried;
-        const bool ok = solved(task, result);
-        solved_count += ok ? 1 : 0;
-        total_nodes += result.nodes;
-        total_ms += result.time_ms;
-        const std::string id = task.id.empty() ? "line " + std::to_string(number) : task.id;
-        const std::string played = result.best == NO_MOVE ? "-" : move_to_san(result.best);
-        std::printf("%-20s %-8s %-10s %7.2f s %12llu nodes  %-6s (%s)\n", id.c_str(),
-                    played.c_str(), ok ? "solved" : "not solved", result.time_ms / MS_PER_SECOND,
-                    static_cast<unsigned long long>(result.nodes), score_text(result.score).c_str(),
-                    task.wanted.c_str());
-        std::fflush(stdout);
+        if (!is_comment_line(line)) suite.push_back({number, std::move(line)});
     }
+    int tried = 0, solved_count = 0, skipped = 0;
+    uint64_t total_nodes = 0;
+    int64_t total_ms = 0;
+    if (progress && !suite.empty()) show_progress(suite[0].number, lines, 0, 0);
+    run_in_order<LineOutcome>(
+        static_cast<int>(suite.size()), jobs,
+        [&](Engine& engine, int i) { return test_line(engine, file_name, suite[i], limits); },
+        [&](int i, const LineOutcome& outcome) {
+            if (outcome.searched) {
+                ++tried;
+                solved_count += outcome.solved ? 1 : 0;
+                total_nodes += outcome.nodes;
+                total_ms += outcome.time_ms;
+            } else {
+                ++skipped;
+            }
+            std::fputs(outcome.report.c_str(), stdout);
+            std::fflush(stdout);
+            if (progress && i + 1 < static_cast<int>(suite.size()))
+                show_progress(suite[i + 1].number, lines, solved_count, tried);
+        });
     if (progress) std::fprintf(stderr, "\r%*s\r", 60, "");
     if (skipped > 0) std::printf("%d malformed line%s skipped\n", skipped, skipped == 1 ? "" : "s");
     std::printf("solved %d of %d, %.2f s, %llu nodes\n", solved_count, tried,

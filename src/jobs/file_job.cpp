@@ -10,7 +10,7 @@ constexpr int STATUS_FILE_ERROR = 1;   // a file could not be read or written
 
 int run_file_job(const FileJob& job) {
     const bool done = job.kind == FileJobKind::TEST_SUITE
-                          ? run_test_suite(job.input, job.limits)
-                          : annotate_games(job.input, job.output, job.limits, job.threshold_cp);
+                          ? run_test_suite(job.input, job.limits, job.jobs)
+                          : annotate_games(job.input, job.output, job.limits, job.threshold_cp, job.jobs);
     return done ? STATUS_OK : STATUS_FILE_ERROR;
 }

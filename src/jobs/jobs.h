@@ -1,7 +1,8 @@
 // Jobs over files and the benchmark: test suites of EPD positions, the
-// annotation of PGN games, and the built-in benchmark. Each searches the
-// game's position with the game's engine and reads no input meanwhile; the
-// console and the command line start them.
+// annotation of PGN games, and the built-in benchmark. Each searches with
+// the game's engine (the file jobs on several cores: with engines of their
+// own) and reads no input meanwhile; the console and the command line
+// start them.
 #pragma once
 #include <string>
 #include "../game/game.h"
@@ -12,14 +13,18 @@
 inline constexpr const char* STANDARD_STREAM = "-";
 
 // Test suites: the positions of an EPD file searched within the limits, one
-// line each and a summary. False when the file cannot be read.
-bool run_test_suite(const std::string& file_name, const SearchLimits& limits);
+// line each and a summary. False when the file cannot be read. With jobs
+// above 1 that many positions are searched at once, each by an engine of
+// its own in one thread; the lines come in the file's order, the same as
+// with one job.
+bool run_test_suite(const std::string& file_name, const SearchLimits& limits, int jobs = 1);
 
 // Annotation: every game of a PGN file searched move by move and written
 // back with scores, marks and the engine's lines. False when the input
-// cannot be read or the output not written.
+// cannot be read or the output not written. With jobs above 1 that many
+// games are annotated at once, as the test suites' positions are.
 bool annotate_games(const std::string& in_name, const std::string& out_name,
-                    const SearchLimits& limits, int threshold_cp);
+                    const SearchLimits& limits, int threshold_cp, int jobs = 1);
 
 // The benchmark: three searches of one middle-game position to a fixed
 // depth, shown as the console shows its searches; it leaves its depth in
@@ -33,11 +38,14 @@ void run_bench(SearchLimits& console_limits);
 enum class FileJobKind { NONE, TEST_SUITE, ANNOTATE };
 inline constexpr int DEFAULT_FILE_MOVETIME_MS = 1000;
 inline constexpr int DEFAULT_MISTAKE_CP = 100;
+// Positions or games of a file job searched at once (--jobs N): 1 to this.
+inline constexpr int MAX_FILE_JOBS = 256;
 struct FileJob {
     FileJobKind kind = FileJobKind::NONE;
     std::string input;
     std::string output;   // empty or "-": standard output
     SearchLimits limits;
     int threshold_cp = DEFAULT_MISTAKE_CP;
+    int jobs = 1;   // --jobs
 };
 int run_file_job(const FileJob& job);

@@ -121,8 +121,8 @@ bool load_game_command(const std::string& rest) {
     return load_pgn_game(name, n);
 }
 
-// "epd FILE": the test suite searched within the console's limits; the
-// game is put back afterwards.
+// "epd FILE": the test suite searched within the console's limits (as
+// many positions at once as --jobs says); the game is put back afterwards.
 void test_suite_command(const std::string& rest, const SearchLimits& limits) {
     const std::string name = trimmed(rest);
     if (name.empty()) {
@@ -137,7 +137,7 @@ void test_suite_command(const std::string& rest, const SearchLimits& limits) {
     const GameRecord game = save_game();
     SearchLimits suite_limits = limits;
     suite_limits.lines = 1;
-    run_test_suite(name, suite_limits);
+    run_test_suite(name, suite_limits, the_game.file_jobs);
     restore_game(game);
 }
 

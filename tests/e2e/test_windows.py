@@ -185,6 +185,9 @@ class Console(unittest.TestCase):
         linux, windows = run_both("tarn", arguments=["--epd", suite, "--depth", "6"])
         self.assertRegex(windows, r"\nsolved \d+ of 4, ")
         self.assertEqual(timeless(windows), timeless(linux))
+        # Positions searched at once in threads of their own: the same lines.
+        _, windows_jobs = run_both("tarn", arguments=["--epd", suite, "--depth", "6", "--jobs", "3"])
+        self.assertEqual(timeless(windows_jobs), timeless(linux))
 
 
 def comparable(lines):

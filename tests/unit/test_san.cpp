@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -152,6 +153,30 @@ TEST_F(SanTest, ReadsAndWritesTheCasesOfTheTable) {
             EXPECT_EQ(move_to_san(m), c.san);
         }
         EXPECT_EQ(std::memcmp(&before, &board, sizeof board), 0);
+    }
+}
+
+// A position of its own (a file job's) reads and writes the moves as the
+// game does, and the game stays as it was.
+TEST_F(SanTest, APositionOfItsOwnReadsAndWritesAlike) {
+    auto own = std::make_unique<Position>();
+    for (const SanCase& c : san_cases) {
+        if (!applies(c.rules)) continue;
+        SCOPED_TRACE(std::string(c.fen) + " / " + c.input);
+        setup(c.fen);
+        const Move m = san_to_move(c.input);
+        const std::string san = m == NO_MOVE ? "" : move_to_san(m);
+        ASSERT_TRUE(own->setup_fen(c.fen));
+        new_position_list(*own);
+        setup(START);
+        const Board game = board;
+        EXPECT_EQ(san_to_move(*own, c.input), m);
+        EXPECT_EQ(file_text_to_move(*own, c.input), m);
+        if (m != NO_MOVE) {
+            EXPECT_EQ(move_to_san(*own, m), san);
+            EXPECT_EQ(file_text_to_move(*own, c.move), m);
+        }
+        EXPECT_EQ(std::memcmp(&game, &board, sizeof board), 0);
     }
 }
 
