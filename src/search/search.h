@@ -308,6 +308,7 @@ public:
 private:
     struct Helper;
     uint64_t helper_nodes() const;
+    const SearchResult* deeper_helper_result(const SearchLimits& limits, const SearchResult& main_result) const;
     TranspositionTable& tt;
     std::vector<std::unique_ptr<Helper>> helpers;
     Position root;

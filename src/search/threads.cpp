@@ -46,6 +46,7 @@ struct SearchThreads::Helper {
     Search search;
     HelperObserver observer;
     std::thread thread;
+    SearchResult result;
 };
 
 SearchThreads::SearchThreads(TranspositionTable& table) : tt(table) {}
@@ -85,19 +86,48 @@ SearchResult SearchThreads::run_search(Search& main, const Position& position, c
         h.observer.stop = false;
         h.observer.nodes = 0;
         h.thread = std::thread([this, &h, &helper_limits] {
-            h.search.run_search(root, helper_limits, h.observer);
+            h.result = h.search.run_search(root, helper_limits, h.observer);
         });
     }
     MainObserver main_observer(observer, [this] { return helper_nodes(); });
     SearchResult result = main.run_search(position, limits, main_observer);
     for (auto& h : helpers) h->observer.stop = true;
+    uint64_t nodes = result.nodes;
     for (auto& h : helpers) {
         h->thread.join();
-        const uint64_t nodes = static_cast<uint64_t>(h->search.stats().nodes);
-        h->observer.nodes = nodes;
-        result.nodes += nodes;
+        const uint64_t helper = static_cast<uint64_t>(h->search.stats().nodes);
+        h->observer.nodes = helper;
+        nodes += helper;
     }
+    if (const SearchResult* deeper = deeper_helper_result(limits, result)) {
+        result = *deeper;
+        // The line that goes with the move, shown as the last iteration.
+        const SearchLine& line = result.lines.front();
+        observer.report({SearchEvent::ITERATION, limits.output, result.depth, line.score, 0,
+                              line.moves.data(), static_cast<int>(line.moves.size()), nodes,
+                              main.elapsed_ms(), 0});
+    }
+    result.nodes = nodes;
+    result.time_ms = main.elapsed_ms();
     return result;
+}
+
+// A helper that finished a deeper iteration than the main search knows the
+// better move (it saw all the main search saw in the table, and more).
+// Only the plain search of one line takes it: the lines of a MultiPV
+// search and the length of a mate go with the main search's iterations.
+const SearchResult* SearchThreads::deeper_helper_result(const SearchLimits& limits,
+                                                        const SearchResult& main_result) const {
+    if (limits.lines > 1 || limits.mate > 0) return nullptr;
+    const SearchResult* best = nullptr;
+    int depth = main_result.depth;
+    for (const auto& h : helpers) {
+        const SearchResult& r = h->result;
+        if (r.best == NO_MOVE || r.lines.empty() || r.lines.front().moves.empty() || r.depth <= depth) continue;
+        best = &r;
+        depth = r.depth;
+    }
+    return best;
 }
 
 SearchStats SearchThreads::stats(const Search& main) const {

@@ -109,19 +109,30 @@ TTEntry TranspositionTable::read(int slot) const {
     return load_entry(m.entry);   // a free entry is all zero
 }
 
-void TranspositionTable::store(int slot, const TTEntry& entry) {
-    if (in_whole_table_) return store_entry(whole_table_[slot], entry);
+TTEntry& TranspositionTable::place_to_write(int slot) {
+    if (in_whole_table_) return whole_table_[slot];
     MapEntry* m = &find(slot);
     if (!m->slot_plus_one) {
         if (2 * (map_used_ + 1) > (1 << map_bits_)) {
             grow();
-            if (in_whole_table_) return store_entry(whole_table_[slot], entry);
+            if (in_whole_table_) return whole_table_[slot];
             m = &find(slot);
         }
         m->slot_plus_one = static_cast<uint32_t>(slot) + 1;
         ++map_used_;
     }
-    store_entry(m->entry, entry);
+    return m->entry;
+}
+
+void TranspositionTable::store(int slot, const TTEntry& entry) { store_entry(place_to_write(slot), entry); }
+
+// One look-up of the slot for both the old entry and the new: in the map
+// each look-up is a probe of its own.
+void TranspositionTable::store_unless_deeper(int slot, const TTEntry& entry) {
+    TTEntry& place = place_to_write(slot);
+    const TTEntry old = load_entry(place);
+    if (old.check == entry.check && old.depth > entry.depth) return;
+    store_entry(place, entry);
 }
 
 void TranspositionTable::prefetch(int slot) const {
@@ -199,8 +210,6 @@ int Search::tt_probe(int slot, int depth, int& alpha, int& beta, int& score) {
 }
 
 void Search::tt_store(int slot, int depth, int alpha, int beta, int entry_alpha, Move best) {
-    const TTEntry old = tt.read(slot);
-    if (tt_same_key(old, pos.board.hash) && old.depth > depth) return;   // keep the deeper result
     TTEntry e;
     e.check = tt_key_check(pos.board.hash);
 #if defined(TARN_KNIGHTMATE)
@@ -211,7 +220,7 @@ void Search::tt_store(int slot, int depth, int alpha, int beta, int entry_alpha,
     e.to = static_cast<uint8_t>(move_to(best));
     e.bound = static_cast<uint8_t>(alpha >= beta ? TT_LOWER : alpha > entry_alpha ? TT_EXACT : TT_UPPER);
     e.score = static_cast<int16_t>(alpha);
-    tt.store(slot, e);
+    tt.store_unless_deeper(slot, e);   // keep the deeper result of the same position
 }
 
 // The child's slot in each table the search will probe: the transposition

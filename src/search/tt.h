@@ -89,6 +89,8 @@ public:
     // entry whose second key matches no position.
     TTEntry read(int slot) const;
     void store(int slot, const TTEntry& entry);
+    // The new entry, unless the slot holds a deeper one of the same key.
+    void store_unless_deeper(int slot, const TTEntry& entry);
     // Makes the table safe for searches in several threads: the slots in
     // use move from the map (whose growth would move entries under a
     // reader) into the whole array, which stays until the next clear.
@@ -107,6 +109,7 @@ private:
     struct MapEntry;
     uint32_t home(int slot) const;
     MapEntry& find(int slot) const;
+    TTEntry& place_to_write(int slot);
     void grow();
     void move_to_whole_table();
 
