@@ -9,7 +9,13 @@ uint64_t perft(int depth) { return game_position().perft(depth); }
 
 SearchResult search_position(Engine& engine, const SearchLimits& limits, SearchObserver& observer,
                              Tables tables) {
-    if (tables == Tables::FRESH) engine.search.new_game();
+    // As if it came first: with the pawn table of earlier searches, a pawn
+    // key that collides with one seen before would give another evaluation,
+    // and the result would depend on the order of a file's positions.
+    if (tables == Tables::FRESH) {
+        engine.search.new_game();
+        engine.pawns.clear();
+    }
     const SearchResult result = run_search(engine, limits, observer);
     new_position_list(engine.position);
     return result;

@@ -170,7 +170,7 @@ inline void set_move_limits(SearchLimits& limits, const MoveLimits& move, int si
 // game's position), telling observer. run_search (not inline: the fuzzers
 // cap it) leaves the ply-0 list in the order of the root's picks;
 // search_position makes it the position's list again, and a FRESH search
-// starts from an empty transposition table, as if it came first. think
+// starts from empty transposition and pawn tables, as if it came first. think
 // asks the book first where allowed.
 SearchResult run_search(Engine& engine, const SearchLimits& limits, SearchObserver& observer);
 inline SearchResult run_search(const SearchLimits& limits, SearchObserver& observer) {
