@@ -20,7 +20,7 @@
 // level; Skill Level (0 to 20, 20 full strength) sets one when the
 // strength is not limited by Elo.
 inline constexpr int MIN_ELO = 800;
-inline constexpr int MAX_ELO = 2200;
+inline constexpr int MAX_ELO = 1900;
 inline constexpr int MAX_SKILL = 20;
 struct StrengthSetting {
     bool limit_strength = false;
@@ -34,12 +34,18 @@ struct StrengthSetting {
 // lines, and the choice among them, where a line spread_cp behind the best
 // is e (2.718...) times less likely. (The lines of an unfinished iteration
 // need not be in order: the best is the one of the highest score.)
-// (A search checks its node budget every 1024 nodes.)
-inline constexpr double WEAK_BASE_NODES = 1024;
-inline constexpr double WEAK_ELO_PER_DOUBLING = 175;
+// (A search checks its node budget every 1024 nodes.) At the anchor level
+// the search has WEAK_ANCHOR_NODES and the spread WEAK_ANCHOR_SPREAD_CP;
+// each WEAK_ELO_PER_DOUBLING Elo more doubles the nodes, and each Elo
+// narrows the spread by WEAK_SPREAD_PER_ELO, down to WEAK_MIN_SPREAD_CP.
+// (Found by matches against the reference engine's levels.)
+inline constexpr int WEAK_ANCHOR_ELO = 1400;
+inline constexpr double WEAK_ANCHOR_NODES = 45000;
+inline constexpr double WEAK_ELO_PER_DOUBLING = 130;
 inline constexpr int WEAK_LINES = 5;
+inline constexpr double WEAK_ANCHOR_SPREAD_CP = 65;
 inline constexpr int WEAK_MIN_SPREAD_CP = 8;
-inline constexpr double WEAK_SPREAD_PER_ELO = 0.12;
+inline constexpr double WEAK_SPREAD_PER_ELO = 0.15;
 struct WeakPlay {
     uint32_t nodes;
     int lines;

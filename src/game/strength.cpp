@@ -13,11 +13,12 @@ int StrengthSetting::elo() const {
 }
 
 WeakPlay weak_play_at(int elo) {
-    const double above = static_cast<double>(elo - MIN_ELO);
+    const double above = static_cast<double>(elo - WEAK_ANCHOR_ELO);
     WeakPlay play;
-    play.nodes = static_cast<uint32_t>(WEAK_BASE_NODES * std::exp2(above / WEAK_ELO_PER_DOUBLING));
+    play.nodes = static_cast<uint32_t>(WEAK_ANCHOR_NODES * std::exp2(above / WEAK_ELO_PER_DOUBLING));
     play.lines = WEAK_LINES;
-    play.spread_cp = WEAK_MIN_SPREAD_CP + static_cast<int>((MAX_ELO - elo) * WEAK_SPREAD_PER_ELO);
+    const double spread = WEAK_ANCHOR_SPREAD_CP - above * WEAK_SPREAD_PER_ELO;
+    play.spread_cp = spread > WEAK_MIN_SPREAD_CP ? static_cast<int>(spread) : WEAK_MIN_SPREAD_CP;
     return play;
 }
 

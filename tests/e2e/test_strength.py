@@ -74,7 +74,7 @@ class UciStrength(unittest.TestCase):
 class XboardStrength(unittest.TestCase):
     def test_features_offer_the_options_and_a_level_plays(self):
         engine = tarn_e2e.Xboard2("tarn")
-        for option in ('option="UCI_LimitStrength -check 0"', 'option="UCI_Elo -spin 2200 800 2200"',
+        for option in ('option="UCI_LimitStrength -check 0"', 'option="UCI_Elo -spin 1900 800 1900"',
                        'option="Skill Level -spin 20 0 20"'):
             self.assertIn(option, engine.features)
         engine.exchange("new", "option UCI_LimitStrength=1", "option UCI_Elo=1000", "sd 20", "force",
@@ -87,14 +87,14 @@ class XboardStrength(unittest.TestCase):
 class ConsoleStrength(unittest.TestCase):
     def test_elo_command(self):
         out, rc = tarn_e2e.run("tarn", "elo 5000\nelo\nelo twelve\nelo 1000\nsd 3\non\nelo off\nquit\n")
-        self.assertEqual(out.count("Usage: elo N (N from 800 to 2200) or elo off\n"), 3)
+        self.assertEqual(out.count("Usage: elo N (N from 800 to 1900) or elo off\n"), 3)
         self.assertIn("Computer's move: ", out)
 
     def test_help_keeps_its_text_and_usage_lists_the_command(self):
         out, _ = tarn_e2e.run("tarn", "help\nquit\n")
         self.assertNotIn("elo", out)
         usage, _, _ = tarn_e2e.run_with_arguments("tarn", ["--help"])
-        self.assertIn("  elo N, elo off\n                 the engine plays at a level of N Elo (800 to 2200)", usage)
+        self.assertIn("  elo N, elo off\n                 the engine plays at a level of N Elo (800 to 1900)", usage)
 
 
 class WeakGames(unittest.TestCase):

@@ -35,7 +35,7 @@ class Session(unittest.TestCase):
             if name == "tarn_knightmate":
                 expected.append("option name UCI_Variant type combo default knightmate var knightmate")
             expected += ["option name UCI_LimitStrength type check default false",
-                         "option name UCI_Elo type spin default 2200 min 800 max 2200",
+                         "option name UCI_Elo type spin default 1900 min 800 max 1900",
                          "option name Skill Level type spin default 20 min 0 max 20"]
             self.assertEqual(lines, expected + ["uciok", "readyok"])
 

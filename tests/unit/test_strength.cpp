@@ -34,11 +34,12 @@ TEST(StrengthTest, LevelFromTheOptions) {
 TEST(StrengthTest, HigherLevelsSearchMoreAndStrayLess) {
     WeakPlay lower = weak_play_at(MIN_ELO);
     EXPECT_GE(lower.nodes, 1u);
+    EXPECT_GT(lower.spread_cp, weak_play_at(MAX_ELO).spread_cp);
     for (int elo = MIN_ELO + 100; elo <= MAX_ELO; elo += 100) {
         const WeakPlay play = weak_play_at(elo);
         EXPECT_GT(play.nodes, lower.nodes) << elo;
-        EXPECT_LT(play.spread_cp, lower.spread_cp) << elo;
-        EXPECT_GT(play.spread_cp, 0) << elo;
+        EXPECT_LE(play.spread_cp, lower.spread_cp) << elo;
+        EXPECT_GE(play.spread_cp, WEAK_MIN_SPREAD_CP) << elo;
         EXPECT_GE(play.lines, 2) << elo;
         lower = play;
     }
@@ -71,8 +72,8 @@ TEST(StrengthTest, ChoicesOfALevelArePinnedBySeed) {
         const char* moves;   // the level's replies in turn, from the same position
     };
     const Case cases[] = {
-        {MIN_ELO, KNIGHTMATE ? "f1e2 f1c4 d2d3 c2c4" : LEAN ? "f1b5 b1c3 f1c4 f1c4" : "b1a3 b1c3 f1c4 f1b5"},
-        {MAX_ELO, KNIGHTMATE ? "d2d4 d2d4 d2d4 d2d4" : LEAN ? "d2d4 b1c3 f1b5 d2d4" : "f1b5 b1c3 b1c3 b1c3"},
+        {MIN_ELO, KNIGHTMATE ? "f1e2 d2d4 c2c3 a2a4" : LEAN ? "d2d3 b1c3 f1c4 f1b5" : "d2d3 b1c3 f1c4 f1b5"},
+        {MAX_ELO, KNIGHTMATE ? "d2d4 d2d4 d2d4 d2d4" : LEAN ? "b1c3 d2d4 f1b5 f1b5" : "d2d4 d2d4 d2d4 b1c3"},
     };
     init_keys();
     for (const Case& c : cases) {
