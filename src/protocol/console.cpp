@@ -294,7 +294,10 @@ const ConsoleCommand COMMANDS[] = {
     {"threads",
      [](Console& c) {
          int n = 0;
-         if (c.in.read_int(n, 1, MAX_SEARCH_THREADS)) set_search_threads(n);
+         if (c.in.read_int(n, 1, MAX_SEARCH_THREADS))
+             set_search_threads(n);
+         else
+             std::printf("Usage: threads N (N from 1 to %d)\n", MAX_SEARCH_THREADS);
          return true;
      }},
 };

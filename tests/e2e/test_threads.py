@@ -126,6 +126,13 @@ class ConsoleAndCommandLine(unittest.TestCase):
         last = [l.split() for l in out.splitlines() if re.match(r"^\s*6\s+\d+\s+\d+\s+-?\d+\s", l)][-1]
         self.assertGreaterEqual(int(re.search(r"Total nodes : (\d+)", out).group(1)), int(last[1]))
 
+    def test_console_refuses_a_bad_number_of_threads(self):
+        # A number out of range is clamped; a word that is no number is refused.
+        for name, value, most in (("tarn", "two", 256), ("tarn", "", 256), ("tarn_lean", "x", 1)):
+            with self.subTest(program=name, value=value):
+                out, _ = run(name, f"threads {value}\nquit\n")
+                self.assertIn(f"Usage: threads N (N from 1 to {most})", out)
+
     def test_command_line_threads(self):
         out, _, _ = run_with_arguments("tarn", ["--threads", "2", "sd 5", "go"])
         self.assertIn("move", out)
