@@ -107,10 +107,10 @@ int Search::search(int alpha, int beta, int depth, bool null_ok, bool pv_node) {
     // The picks depend on the list alone, so picking early changes nothing.
     const bool fetch_ahead = HAS_TT && depth >= 2;   // the children probe the table
     for (int i = first; i < end; ++i) {
-        if (!fetch_ahead || i < first + 2) pick_next(pos, i);
+        if (!fetch_ahead || i < first + 2) pick_next(pos, i, end);
         const Move m = pos.move_stack[i].move;
         if (fetch_ahead && i > first && i + 1 < end) {
-            pick_next(pos, i + 1);
+            pick_next(pos, i + 1, end);
             tt.prefetch(tt.index(pos.key_after(pos.move_stack[i + 1].move)));
         }
         const bool futile = futility && futility_base + capture_gain(m) < alpha;

@@ -81,20 +81,24 @@ inline int first_best_long(const MoveEntry* move_stack, int i, int end) {
 }  // namespace pick_detail
 
 // pick_move, inline in the search loops: it runs before every move made.
-inline void pick_next(Position& position, int i) {
+// end is the end of the current list (first_move[ply + 1]); the scans
+// index the list from entry i, which keeps their addresses simple.
+inline void pick_next(Position& position, int i, int end) {
     using namespace pick_detail;
-    MoveEntry* const move_stack = position.move_stack;
-    const int end = position.first_move[position.board.ply + 1];
-    if (end - i == 1) return;   // the last entry picks itself
-#ifdef __AVX2__
+    MoveEntry* const list = position.move_stack + i;
     const int count = end - i;
-    const int chosen = count >= LONG_SCAN ? first_best_long(move_stack, i, end)
-                       : count >= 4       ? first_best_of_few(move_stack, i, end)
-                                          : first_best_short(move_stack, i, end);
+    if (count == 1) return;   // the last entry picks itself
+#ifdef __AVX2__
+    const int chosen = count >= LONG_SCAN ? first_best_long(list, 0, count)
+                       : count >= 4       ? first_best_of_few(list, 0, count)
+                                          : first_best_short(list, 0, count);
 #else
-    const int chosen = first_best_short(move_stack, i, end);
+    const int chosen = first_best_short(list, 0, count);
 #endif
-    const MoveEntry swap = move_stack[i];
-    move_stack[i] = move_stack[chosen];
-    move_stack[chosen] = swap;
+    const MoveEntry swap = list[0];
+    list[0] = list[chosen];
+    list[chosen] = swap;
+}
+inline void pick_next(Position& position, int i) {
+    pick_next(position, i, position.first_move[position.board.ply + 1]);
 }

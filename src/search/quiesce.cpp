@@ -28,8 +28,9 @@ int Search::quiesce(int alpha, int beta) {
 
     pos.generate_captures(history);
     if (follow_pv) order_pv_move();
-    for (int i = pos.first_move[pos.board.ply]; i < pos.first_move[pos.board.ply + 1]; ++i) {
-        pick_next(pos, i);
+    const int end = pos.first_move[pos.board.ply + 1];   // the children's lists lie above
+    for (int i = pos.first_move[pos.board.ply]; i < end; ++i) {
+        pick_next(pos, i, end);
         const Move m = pos.move_stack[i].move;
         if (capture_gain(m) + delta_base < alpha) {
             ++delta_cuts;
