@@ -34,18 +34,23 @@ struct StrengthSetting {
 // lines, and the choice among them, where a line spread_cp behind the best
 // is e (2.718...) times less likely. (The lines of an unfinished iteration
 // need not be in order: the best is the one of the highest score.)
-// (A search checks its node budget every 1024 nodes.) At the anchor level
-// the search has WEAK_ANCHOR_NODES and the spread WEAK_ANCHOR_SPREAD_CP;
-// each WEAK_ELO_PER_DOUBLING Elo more doubles the nodes, and each Elo
-// narrows the spread by WEAK_SPREAD_PER_ELO, down to WEAK_MIN_SPREAD_CP.
-// (Found by matches against the reference engine's levels.)
-inline constexpr int WEAK_ANCHOR_ELO = 1400;
-inline constexpr double WEAK_ANCHOR_NODES = 45000;
-inline constexpr double WEAK_ELO_PER_DOUBLING = 130;
+// (A search checks its node budget every 1024 nodes.) The levels of
+// WEAK_LEVELS were found by matches against the reference engine's levels
+// (the lowest is extrapolated); between two of them the nodes grow by a
+// constant factor per Elo and the spread narrows by a constant step.
+struct WeakLevel {
+    int elo;
+    double nodes;
+    double spread_cp;
+};
+inline constexpr WeakLevel WEAK_LEVELS[] = {
+    {MIN_ELO, 2500, 120},
+    {1400, 72000, 35},
+    {1700, 280000, 12},
+    {MAX_ELO, 1600000, 8},
+};
 inline constexpr int WEAK_LINES = 5;
-inline constexpr double WEAK_ANCHOR_SPREAD_CP = 65;
 inline constexpr int WEAK_MIN_SPREAD_CP = 8;
-inline constexpr double WEAK_SPREAD_PER_ELO = 0.15;
 struct WeakPlay {
     uint32_t nodes;
     int lines;

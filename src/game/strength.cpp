@@ -4,6 +4,7 @@
 // levels thus miss deeper tactics and make small mistakes more often than
 // blunders; full strength is the plain search, untouched.
 #include <cmath>
+#include <iterator>
 #include "game.h"
 
 int StrengthSetting::elo() const {
@@ -13,11 +14,17 @@ int StrengthSetting::elo() const {
 }
 
 WeakPlay weak_play_at(int elo) {
-    const double above = static_cast<double>(elo - WEAK_ANCHOR_ELO);
+    constexpr int last = static_cast<int>(std::size(WEAK_LEVELS)) - 1;
+    int i = 0;
+    while (i < last - 1 && elo > WEAK_LEVELS[i + 1].elo) ++i;
+    const WeakLevel& low = WEAK_LEVELS[i];
+    const WeakLevel& high = WEAK_LEVELS[i + 1];
+    double t = static_cast<double>(elo - low.elo) / (high.elo - low.elo);
+    t = t < 0 ? 0 : t > 1 ? 1 : t;
     WeakPlay play;
-    play.nodes = static_cast<uint32_t>(WEAK_ANCHOR_NODES * std::exp2(above / WEAK_ELO_PER_DOUBLING));
+    play.nodes = static_cast<uint32_t>(low.nodes * std::pow(high.nodes / low.nodes, t));
     play.lines = WEAK_LINES;
-    const double spread = WEAK_ANCHOR_SPREAD_CP - above * WEAK_SPREAD_PER_ELO;
+    const double spread = low.spread_cp + (high.spread_cp - low.spread_cp) * t;
     play.spread_cp = spread > WEAK_MIN_SPREAD_CP ? static_cast<int>(spread) : WEAK_MIN_SPREAD_CP;
     return play;
 }
