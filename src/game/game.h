@@ -47,10 +47,10 @@ inline constexpr WeakLevel WEAK_LEVELS[] = {
     {MIN_ELO, 2500, 120},
     {1400, 72000, 35},
     {1700, 280000, 12},
-    {MAX_ELO, 1600000, 8},
+    {MAX_ELO, 3000000, 3},
 };
 inline constexpr int WEAK_LINES = 5;
-inline constexpr int WEAK_MIN_SPREAD_CP = 8;
+inline constexpr int WEAK_MIN_SPREAD_CP = 3;
 struct WeakPlay {
     uint32_t nodes;
     int lines;

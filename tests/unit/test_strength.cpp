@@ -73,7 +73,7 @@ TEST(StrengthTest, ChoicesOfALevelArePinnedBySeed) {
     };
     const Case cases[] = {
         {MIN_ELO, KNIGHTMATE ? "f1e2 d2d4 c2c3 a2a3" : LEAN ? "d2d3 b1c3 f1c4 f1b5" : "d2d3 b1c3 f1c4 f1b5"},
-        {MAX_ELO, KNIGHTMATE ? "a2a3 d2d4 d2d4 d2d4" : LEAN ? "b1c3 f1b5 f1b5 f1b5" : "d2d4 b1c3 b1c3 f1b5"},
+        {MAX_ELO, KNIGHTMATE ? "d2d4 d2d4 d2d4 d2d4" : LEAN ? "b1c3 f1b5 d2d4 d2d4" : "d2d4 b1c3 b1c3 b1c3"},
     };
     init_keys();
     for (const Case& c : cases) {
