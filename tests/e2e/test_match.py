@@ -349,13 +349,19 @@ class Matches(unittest.TestCase):
         with open(fake, "w") as f:
             f.write(FAKE_ENGINE)
         tools = os.path.join(tarn_e2e.SOURCE_DIR, "tools")
+        # Kings and pawns alone: no side can be mated within the few moves
+        # the fake engine's clock lasts, however well its opponent plays.
+        pawns = os.path.join(os.path.dirname(fake), "pawns.fen")
+        with open(pawns, "w") as f:
+            f.write("4k3/pppppppp/8/8/8/8/PPPPPPPP/4K3 w - - 0 1\n")
         for mode, termination, reason in (("illegal", "rules infraction", "played an illegal move 'e2e5'"),
                                           ("crash", "abandoned", "engine failed: the engine has ended"),
                                           ("steady", "time forfeit", "loses on time")):
             with self.subTest(mode=mode):
                 folder, outputs = self.files()
                 _, err = run_match("--engine1", f"{sys.executable} -u {fake} {mode} {tools}",
-                                   "--engine2", program("tarn"), "--tc", "1+0", "--games", "2", *outputs)
+                                   "--engine2", program("tarn"), "--tc", "1+0", "--games", "2",
+                                   "--openings", pawns, *outputs)
                 report = self.check_match(folder, f"Fake {mode}", 2)
                 self.assertEqual((report["wins"], report["draws"], report["losses"]), (0, 0, 2))
                 for game in report["games"]:
