@@ -9,14 +9,15 @@
 
 namespace pick_detail {
 
-// The pick takes the first entry of the highest score from i on; none
-// scored above -1 leaves entry i in place.
-inline int first_best_short(const MoveEntry* move_stack, int i, int end) {
+// Each scan takes the count entries from list on and returns the index,
+// within them, of the first entry of the highest score; none scored above
+// -1 leaves the first in place (0).
+inline int first_best_short(const MoveEntry* list, int count) {
     int best_score = -1;
-    int chosen = i;
-    for (int j = i; j < end; ++j) {
-        if (move_stack[j].score > best_score) {
-            best_score = move_stack[j].score;
+    int chosen = 0;
+    for (int j = 0; j < count; ++j) {
+        if (list[j].score > best_score) {
+            best_score = list[j].score;
             chosen = j;
         }
     }
@@ -30,19 +31,19 @@ constexpr int LONG_SCAN = 8;
 
 // Four to seven entries: two groups of four, overlapping; the odd lanes
 // hold the scores.
-inline int first_best_of_few(const MoveEntry* move_stack, int i, int end) {
-    const __m256i head = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&move_stack[i]));
-    const __m256i tail = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&move_stack[end - 4]));
+inline int first_best_of_few(const MoveEntry* list, int count) {
+    const __m256i head = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(list));
+    const __m256i tail = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&list[count - 4]));
     const __m256i top = _mm256_max_epi32(head, tail);
     __m128i half = _mm_max_epi32(_mm256_castsi256_si128(top), _mm256_extracti128_si256(top, 1));
     half = _mm_max_epi32(half, _mm_shuffle_epi32(half, _MM_SHUFFLE(1, 0, 3, 2)));
     const int best = _mm_extract_epi32(half, 1);
-    if (best < 0) return i;
+    if (best < 0) return 0;
     const __m256i wanted = _mm256_set1_epi32(best);
     const unsigned in_head = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(head, wanted))) & 0xAAu;
-    if (in_head) return i + (__builtin_ctz(in_head) >> 1);
+    if (in_head) return __builtin_ctz(in_head) >> 1;
     const unsigned in_tail = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(tail, wanted))) & 0xAAu;
-    return end - 4 + (__builtin_ctz(in_tail) >> 1);
+    return count - 4 + (__builtin_ctz(in_tail) >> 1);
 }
 
 inline __m256i scores_of_eight(const MoveEntry* e) {
@@ -60,19 +61,20 @@ inline unsigned score_matches(const MoveEntry* e, __m256i score) {
     return (lo_bits | hi_bits << 8) & 0xAAAAu;
 }
 
-inline int first_best_long(const MoveEntry* move_stack, int i, int end) {
-    // The last group of eight overlaps the one before it: no entry past end.
-    __m256i top = scores_of_eight(&move_stack[end - 8]);
-    for (int j = i; j < end - 8; j += 8) top = _mm256_max_epi32(top, scores_of_eight(&move_stack[j]));
+inline int first_best_long(const MoveEntry* list, int count) {
+    // The last group of eight overlaps the one before it: no entry past the
+    // list's end.
+    __m256i top = scores_of_eight(&list[count - 8]);
+    for (int j = 0; j < count - 8; j += 8) top = _mm256_max_epi32(top, scores_of_eight(&list[j]));
     __m128i half = _mm_max_epi32(_mm256_castsi256_si128(top), _mm256_extracti128_si256(top, 1));
     half = _mm_max_epi32(half, _mm_shuffle_epi32(half, _MM_SHUFFLE(1, 0, 3, 2)));
     half = _mm_max_epi32(half, _mm_shuffle_epi32(half, _MM_SHUFFLE(2, 3, 0, 1)));
     const int best = _mm_cvtsi128_si32(half);
-    if (best < 0) return i;
+    if (best < 0) return 0;
     const __m256i wanted = _mm256_set1_epi32(best);
-    for (int j = i;; j += 8) {
-        const int at = j < end - 8 ? j : end - 8;
-        const unsigned bits = score_matches(&move_stack[at], wanted);
+    for (int j = 0;; j += 8) {
+        const int at = j < count - 8 ? j : count - 8;
+        const unsigned bits = score_matches(&list[at], wanted);
         if (bits) return at + (__builtin_ctz(bits) >> 1);
     }
 }
@@ -89,11 +91,11 @@ inline void pick_next(Position& position, int i, int end) {
     const int count = end - i;
     if (count == 1) return;   // the last entry picks itself
 #ifdef __AVX2__
-    const int chosen = count >= LONG_SCAN ? first_best_long(list, 0, count)
-                       : count >= 4       ? first_best_of_few(list, 0, count)
-                                          : first_best_short(list, 0, count);
+    const int chosen = count >= LONG_SCAN ? first_best_long(list, count)
+                       : count >= 4       ? first_best_of_few(list, count)
+                                          : first_best_short(list, count);
 #else
-    const int chosen = first_best_short(list, 0, count);
+    const int chosen = first_best_short(list, count);
 #endif
     const MoveEntry swap = list[0];
     list[0] = list[chosen];
