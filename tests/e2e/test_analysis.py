@@ -229,8 +229,11 @@ class XboardAnalysis(unittest.TestCase):
                 self.assertEqual(len(set(firsts)), 2, (name, depth, firsts))
             # Excluded moves are not searched until they are included again:
             # the analysis after the barrier has one line a depth, without them.
-            x.send("exclude e2e4", "exclude d2d4", "option MultiPV=1")
-            x.exchange()
+            # One write with the barrier, the option first: the analysis that
+            # the last exclusion starts has one line, and the barrier comes
+            # before it has printed more than its first depths (from depth 6
+            # on, a new best move within a depth gets a line of its own).
+            x.exchange("option MultiPV=1", "exclude e2e4", "exclude d2d4")
             next_line = None
             for _ in range(3):
                 _, firsts, next_line = analysis_depth(x, next_line)
