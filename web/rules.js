@@ -8,6 +8,11 @@
 // Squares are numbered as FEN lists them: 0 is a8, 7 is h8, 63 is h1.
 // Pieces are FEN letters. In Knightmate, K is the royal piece that moves
 // like a knight and N the commoner that steps like a king.
+//
+// A position of Chess960 (chess960 set) castles as that game does: the
+// king to the g- or c-file, the rook beside it on the f- or d-file, the
+// move written as the king taking its own rook ("e1h1"), as UCI writes it
+// in that game; orthodox castling is the king's two steps ("e1g1").
 
 export const START_FEN = 'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1';
 
@@ -23,13 +28,86 @@ export function squareName(index) {
 
 const isWhite = (piece) => piece === piece.toUpperCase();
 
-// The position of a FEN, or null when the text is no FEN. Missing move
-// counters default as most programs do.
-export function parseFen(text) {
+const range = (a, b) => Array.from({ length: Math.abs(b - a) + 1 }, (_, i) => Math.min(a, b) + i);
+const firstRank = (white) => (white ? 56 : 0);
+const rookOf = (white) => (white ? 'R' : 'r');
+
+// The castling rights a field gives the men on the board, as the engine
+// reads it: each right is { white, kingSide, rook } (the rook's square).
+// K and Q name the outermost rook on that side of the king, a file letter
+// (Shredder-FEN, X-FEN) its rook; K and Q are dropped where no such king
+// or rook stands, or (orthodox chess) not on its orthodox square. Returns
+// { problem } when the field cannot be read.
+function readCastling(board, field, chess960) {
+  const rights = [];
+  for (const ch of field) {
+    if (ch === '-') continue;
+    const white = ch >= 'A' && ch <= 'Z';
+    const letter = ch.toUpperCase();
+    const fileLetter = letter >= 'A' && letter <= 'H';
+    if (!fileLetter && letter !== 'K' && letter !== 'Q') return { problem: 'unknown letter in the castling field' };
+    const home = firstRank(white);
+    const rank = range(home, home + 7);
+    const king = rank.find((sq) => board[sq] === (white ? 'K' : 'k'));
+    if (king === undefined) {
+      if (!fileLetter) continue;
+      return { problem: `castling rights of a ${white ? 'white king off the first' : 'black king off the last'} rank` };
+    }
+    let rook;
+    if (fileLetter) {
+      rook = home + FILES.indexOf(letter.toLowerCase());
+      if (board[rook] !== rookOf(white)) {
+        return { problem: `the castling field names a file with no ${white ? 'white rook on the first' : 'black rook on the last'} rank` };
+      }
+    } else {
+      const rooks = rank.filter((sq) => board[sq] === rookOf(white) && (letter === 'K' ? sq > king : sq < king));
+      if (!rooks.length) continue;
+      rook = letter === 'K' ? rooks[rooks.length - 1] : rooks[0];
+    }
+    const orthodox = king === home + 4 && (rook === home || rook === home + 7);
+    if (!chess960 && !orthodox) {
+      if (!fileLetter) continue;
+      return { problem: 'castling rights of a king or rook off its orthodox square (Chess960)' };
+    }
+    const kingSide = rook > king;
+    const same = rights.find((r) => r.white === white && r.kingSide === kingSide);
+    if (same && same.rook !== rook) return { problem: `two castling rights on one side of the ${white ? 'white' : 'black'} king` };
+    if (!same) rights.push({ white, kingSide, rook });
+  }
+  return { rights };
+}
+
+// The castling field of rights: KQkq in the order of the engine's FEN;
+// in Chess960 (X-FEN) a rook's file where another rook of its side stands
+// between it and its corner, so that K or Q would name that one.
+function castlingField(board, rights, chess960) {
+  let text = '';
+  for (const white of [true, false]) {
+    for (const kingSide of [true, false]) {
+      const right = rights.find((r) => r.white === white && r.kingSide === kingSide);
+      if (!right) continue;
+      const home = firstRank(white);
+      const outside = kingSide ? range(right.rook, home + 7) : range(home, right.rook);
+      const hidden = chess960 && outside.some((sq) => sq !== right.rook && board[sq] === rookOf(white));
+      const letter = hidden ? FILES[right.rook % 8].toUpperCase() : kingSide ? 'K' : 'Q';
+      text += white ? letter : letter.toLowerCase();
+    }
+  }
+  return text || '-';
+}
+
+const rightsOf = (position) => (position.castling === '-' ? [] : readCastling(position.board, position.castling, position.chess960).rights);
+
+// The position of a FEN, { position } or { problem } when the text is no
+// FEN or its castling field names what the board does not have. Missing
+// move counters default as most programs do. chess960: the castling rules
+// of Chess960 (king and rooks anywhere on their first rank).
+export function readFen(text, chess960 = false) {
   const fields = text.trim().split(/\s+/);
-  if (fields.length < 2) return null;
+  const notFen = { problem: 'That is no FEN.' };
+  if (fields.length < 2) return notFen;
   const rows = fields[0].split('/');
-  if (rows.length !== 8) return null;
+  if (rows.length !== 8) return notFen;
   const board = [];
   for (const row of rows) {
     let count = 0;
@@ -41,17 +119,70 @@ export function parseFen(text) {
         board.push(ch);
         count += 1;
       } else {
-        return null;
+        return notFen;
       }
     }
-    if (count !== 8) return null;
+    if (count !== 8) return notFen;
   }
-  if (fields[1] !== 'w' && fields[1] !== 'b') return null;
-  const castling = fields[2] && /^(-|[KQkq]+)$/.test(fields[2]) ? fields[2] : '-';
+  if (fields[1] !== 'w' && fields[1] !== 'b') return notFen;
+  const castling = readCastling(board, fields[2] || '-', chess960);
+  if (castling.problem) return castling;
   const ep = fields[3] && /^[a-h][36]$/.test(fields[3]) ? fields[3] : '-';
   const halfmove = /^\d+$/.test(fields[4] || '') ? Number(fields[4]) : 0;
   const fullmove = /^\d+$/.test(fields[5] || '') && Number(fields[5]) > 0 ? Number(fields[5]) : 1;
-  return { board, side: fields[1], castling, ep, halfmove, fullmove };
+  return {
+    position: {
+      board, side: fields[1], castling: castlingField(board, castling.rights, chess960), ep, halfmove, fullmove, chess960,
+    },
+  };
+}
+
+// The position of a FEN, or null.
+export function parseFen(text, chess960 = false) {
+  return readFen(text, chess960).position || null;
+}
+
+// Whether a FEN, read as orthodox chess, loses castling rights that it
+// has in Chess960 (a king or rook off its orthodox square): a Chess960
+// position.
+export function needsChess960(text) {
+  const chess960 = readFen(text, true).position;
+  if (!chess960) return false;
+  const orthodox = readFen(text, false).position;
+  return !orthodox || rightsOf(orthodox).length < rightsOf(chess960).length;
+}
+
+// The back rank of Chess960 start position number (0 to 959, 518 the
+// orthodox start) by the standard numbering, and its FEN.
+export function chess960BackRank(number) {
+  const rank = Array(8).fill(null);
+  let n = number;
+  // The bishops: one on b, d, f or h, the other on a, c, e or g.
+  rank[2 * (n % 4) + 1] = 'B';
+  n = Math.floor(n / 4);
+  rank[2 * (n % 4)] = 'B';
+  n = Math.floor(n / 4);
+  // The queen and the knights on the free squares, counted from the
+  // a-file; the knights' pairs in the order 01 02 03 04 12 13 14 23 24 34.
+  const putOnFree = (index, piece) => {
+    const free = rank.map((p, f) => (p ? -1 : f)).filter((f) => f >= 0);
+    rank[free[index]] = piece;
+  };
+  putOnFree(n % 6, 'Q');
+  n = Math.floor(n / 6);
+  const KNIGHT_PAIRS = [[0, 1], [0, 2], [0, 3], [0, 4], [1, 2], [1, 3], [1, 4], [2, 3], [2, 4], [3, 4]];
+  // The second knight first: the first leaves the free squares after it
+  // where they were.
+  putOnFree(KNIGHT_PAIRS[n][1], 'N');
+  putOnFree(KNIGHT_PAIRS[n][0], 'N');
+  // Rook, king, rook on the three squares left.
+  for (const piece of 'RKR') putOnFree(0, piece);
+  return rank.join('');
+}
+
+export function chess960StartFen(number) {
+  const rank = chess960BackRank(number);
+  return `${rank.toLowerCase()}/pppppppp/8/8/8/8/PPPPPPPP/${rank} w KQkq - 0 1`;
 }
 
 export function placement(position) {
@@ -79,6 +210,32 @@ export function toFen(position) {
     position.halfmove, position.fullmove].join(' ');
 }
 
+// Where the king and the rook of a castling right stand and go, the
+// squares that must be empty (those they pass and land on, but their own)
+// and those the king crosses, its target included, which no enemy may
+// attack. A king or rook that does not move has none of them.
+function castlingRule(king, rook) {
+  const rank = king - (king % 8);
+  const kingSide = rook > king;
+  const kingTo = rank + (kingSide ? 6 : 2);
+  const rookTo = rank + (kingSide ? 5 : 3);
+  const mustBeEmpty = [...new Set([...range(king, kingTo), ...range(rook, rookTo)])].filter((sq) => sq !== king && sq !== rook);
+  const kingPath = range(king, kingTo).filter((sq) => sq !== king);
+  return { kingSide, kingFrom: king, kingTo, rookFrom: rook, rookTo, mustBeEmpty, kingPath };
+}
+
+// The castling a legal move makes, as castlingRule gives it, or null: in
+// Chess960 the king onto its own rook, else its two steps along its rank.
+export function castlingOf(position, move) {
+  const from = squareIndex(move.slice(0, 2));
+  const to = squareIndex(move.slice(2, 4));
+  const piece = position.board[from];
+  if (!piece || piece.toLowerCase() !== 'k' || Math.floor(from / 8) !== Math.floor(to / 8)) return null;
+  if (position.chess960) return position.board[to] === rookOf(isWhite(piece)) ? castlingRule(from, to) : null;
+  if (Math.abs(from - to) !== 2) return null;
+  return castlingRule(from, to > from ? from - (from % 8) + 7 : from - (from % 8));
+}
+
 // The position after a move in coordinate notation ("e2e4", "e7e8q"), one
 // the engine listed as legal: castling moves the rook too, en passant takes
 // the pawn beside, a promotion puts the new piece.
@@ -90,30 +247,33 @@ export function applyMove(position, move) {
   const white = isWhite(piece);
   const type = piece.toLowerCase();
   let capture = board[to] !== null;
-  if (type === 'p' && from % 8 !== to % 8 && board[to] === null) {
-    board[to + (white ? 8 : -8)] = null;
-    capture = true;
+  const castle = castlingOf(position, move);
+  if (castle) {
+    capture = false;
+    board[castle.kingFrom] = null;
+    board[castle.rookFrom] = null;
+    board[castle.kingTo] = piece;
+    board[castle.rookTo] = rookOf(white);
+  } else {
+    if (type === 'p' && from % 8 !== to % 8 && board[to] === null) {
+      board[to + (white ? 8 : -8)] = null;
+      capture = true;
+    }
+    board[to] = move.length > 4 ? (white ? move[4].toUpperCase() : move[4].toLowerCase()) : piece;
+    board[from] = null;
   }
-  if (type === 'k' && Math.floor(from / 8) === Math.floor(to / 8) && Math.abs(from - to) === 2) {
-    const rookFrom = to > from ? from - (from % 8) + 7 : from - (from % 8);
-    board[(from + to) / 2] = board[rookFrom];
-    board[rookFrom] = null;
-  }
-  board[to] = move.length > 4 ? (white ? move[4].toUpperCase() : move[4].toLowerCase()) : piece;
-  board[from] = null;
-  let castling = position.castling === '-' ? '' : position.castling;
-  const lose = (rights) => { castling = castling.replace(new RegExp(`[${rights}]`, 'g'), ''); };
-  if (type === 'k') lose(white ? 'KQ' : 'kq');
-  for (const [square, right] of [[63, 'K'], [56, 'Q'], [7, 'k'], [0, 'q']])
-    if (from === square || to === square) lose(right);
+  // A move of the king ends its side's rights, one from or to a rook's
+  // square that rook's right.
+  const rights = rightsOf(position).filter((r) => !(type === 'k' && r.white === white) && r.rook !== from && r.rook !== to);
   const ep = type === 'p' && Math.abs(from - to) === 16 ? squareName((from + to) / 2) : '-';
   return {
     board,
     side: white ? 'b' : 'w',
-    castling: castling || '-',
+    castling: castlingField(board, rights, position.chess960),
     ep,
     halfmove: type === 'p' || capture ? 0 : position.halfmove + 1,
     fullmove: position.fullmove + (white ? 0 : 1),
+    chess960: position.chess960,
   };
 }
 
@@ -158,15 +318,15 @@ export function sanWithoutCheck(position, move, legal) {
   const to = squareIndex(move.slice(2, 4));
   const piece = position.board[from];
   const type = piece.toLowerCase();
-  if (type === 'k' && Math.floor(from / 8) === Math.floor(to / 8) && Math.abs(from - to) === 2)
-    return to > from ? 'O-O' : 'O-O-O';
+  const castle = castlingOf(position, move);
+  if (castle) return castle.kingSide ? 'O-O' : 'O-O-O';
   const target = move.slice(2, 4);
   if (type === 'p') {
     const capture = from % 8 !== to % 8;
     return (capture ? move[0] + 'x' : '') + target + (move.length > 4 ? '=' + move[4].toUpperCase() : '');
   }
   const rivals = legal.filter((m) => m.slice(2, 4) === target && m.slice(0, 2) !== move.slice(0, 2)
-    && position.board[squareIndex(m.slice(0, 2))] === piece);
+    && position.board[squareIndex(m.slice(0, 2))] === piece && !castlingOf(position, m));
   let from_text = '';
   if (rivals.length) {
     if (!rivals.some((m) => m[0] === move[0])) from_text = move[0];
@@ -235,18 +395,17 @@ export function legalMoves(position, knightmate = false) {
       }
     }
   }
-  // Castling: the royal piece two squares towards its rook, over empty and
-  // unattacked squares, not out of check.
-  const royal = white ? 'K' : 'k';
-  const home = white ? 60 : 4;
-  if (board[home] === royal && !attacked(board, home, !white, knightmate)) {
-    const rights = position.castling || '-';
-    for (const [right, rook, between, passing] of [['K', home + 3, [1, 2], home + 1], ['Q', home - 4, [-1, -2, -3], home - 1]]) {
-      const letter = white ? right : right.toLowerCase();
-      if (!rights.includes(letter) || board[rook] !== (white ? 'R' : 'r')) continue;
-      if (between.some((d) => board[home + d] !== null)) continue;
-      if (attacked(board, passing, !white, knightmate)) continue;
-      add(home, right === 'K' ? home + 2 : home - 2);
+  // Castling: the royal piece not in check, the squares between it, its
+  // rook and their targets empty, none the king crosses attacked. The
+  // filter below sees to the king's target with the rook gone.
+  const king = board.indexOf(white ? 'K' : 'k');
+  if (position.castling !== '-' && king >= 0 && !attacked(board, king, !white, knightmate)) {
+    for (const right of rightsOf(position)) {
+      if (right.white !== white) continue;
+      const rule = castlingRule(king, right.rook);
+      if (rule.mustBeEmpty.some((sq) => board[sq] !== null)) continue;
+      if (rule.kingPath.some((sq) => attacked(board, sq, !white, knightmate))) continue;
+      add(king, position.chess960 ? right.rook : rule.kingTo);
     }
   }
   return moves.filter((m) => {
@@ -283,7 +442,10 @@ export function parseSan(position, word, knightmate = false, legal = legalMoves(
   const text = word.replace(/[+#!?]+$/, '').replace(/0/g, 'O').replace(/^(O-O(?:-O)?).*$/, '$1');
   if (legal.includes(text.toLowerCase())) return text.toLowerCase();
   if (text === 'O-O' || text === 'O-O-O') {
-    const found = legal.filter((m) => sanWithoutCheck(position, m, legal) === text);
+    const found = legal.filter((m) => {
+      const castle = castlingOf(position, m);
+      return castle && castle.kingSide === (text === 'O-O');
+    });
     return found.length === 1 ? found[0] : null;
   }
   const match = /^([KQRBN])?([a-h])?([1-8])?x?([a-h][1-8])(?:=?([QRBNqrbn]))?$/.exec(text);
@@ -291,7 +453,7 @@ export function parseSan(position, word, knightmate = false, legal = legalMoves(
   const [, letter, file, rank, target, promotion] = match;
   const found = legal.filter((m) => {
     const piece = position.board[squareIndex(m.slice(0, 2))].toUpperCase();
-    if (m.slice(2, 4) !== target || piece !== (letter || 'P')) return false;
+    if (m.slice(2, 4) !== target || piece !== (letter || 'P') || castlingOf(position, m)) return false;
     if (file && m[0] !== file) return false;
     if (rank && m[1] !== rank) return false;
     return (m[4] || '') === (promotion ? promotion.toLowerCase() : (m[4] ? 'q' : ''));
