@@ -14,6 +14,7 @@ import * as pgnText from './pgn.js';
 class Engine {
   constructor(program) {
     this.worker = new Worker(`${program}.js`);
+    this.chess960 = false;   // UCI_Chess960 as last sent
     this.handlers = new Set();
     this.tasks = Promise.resolve();
     this.worker.onmessage = (event) => {
@@ -64,10 +65,15 @@ const INACCURACY_CP = MISTAKE_CP / 2;
 const MATE_SCORE = 10000;
 const GRAPH_CAP = 500;   // centipawns at the top and bottom of the graph
 const RESULT_WORDS = new Set(['1-0', '0-1', '1/2-1/2']);
+// The names a PGN's Variant tag gives Chess960, as the native loader reads them.
+const CHESS960_VARIANTS = new Set(['chess960', 'fischerandom', 'fischerrandom', 'chess 960', 'fischer random',
+  'fischer random chess']);
+const CHESS960_STARTS = 960;
 
 const game = {
   program: 'tarn',
   knightmate: false,
+  chess960: false,    // a Chess960 game: its castling, UCI_Chess960 on
   engine: null,
   engineName: '',
   startFen: rules.START_FEN,
@@ -157,13 +163,21 @@ function moveInput(event) {
   switch (event.type) {
     case INPUT_EVENT_TYPE.moveInputStarted: {
       if (!userMayMove()) return false;
-      const targets = game.legal.filter((m) => m.startsWith(event.squareFrom)).map((m) => m.slice(2, 4));
-      if (!targets.length) return false;
+      const moves = game.legal.filter((m) => m.startsWith(event.squareFrom));
+      const targets = new Set(moves.map((m) => m.slice(2, 4)));
+      for (const move of moves) {
+        const castle = rules.castlingOf(shown(), move);
+        const kingTo = castle && rules.squareName(castle.kingTo);
+        if (kingTo && kingTo !== event.squareFrom && castlingByKing(event.squareFrom, kingTo) === move) targets.add(kingTo);
+      }
+      if (!targets.size) return false;
       for (const square of targets) board.addMarker(MARKER_TYPE.dot, square);
       return true;
     }
     case INPUT_EVENT_TYPE.validateMoveInput: {
-      const candidates = game.legal.filter((m) => m.slice(0, 4) === event.squareFrom + event.squareTo);
+      let candidates = game.legal.filter((m) => m.slice(0, 4) === event.squareFrom + event.squareTo);
+      const castling = candidates.length ? null : castlingByKing(event.squareFrom, event.squareTo);
+      if (castling) candidates = [castling];
       if (!candidates.length) return false;
       if (candidates.length === 1) {
         setTimeout(() => playMove(candidates[0]), 0);
@@ -187,6 +201,22 @@ function moveInput(event) {
     default:
       return true;
   }
+}
+
+// The castling meant by moving the king from one square to another where
+// that is no move of its own: onto its rook, onto its target square or two
+// squares towards the rook. null when none (or both) would fit.
+function castlingByKing(from, to) {
+  if (from === to) return null;
+  const target = rules.squareIndex(to);
+  const found = game.legal.filter((m) => {
+    const castle = m.startsWith(from) && rules.castlingOf(shown(), m);
+    if (!castle) return false;
+    const twoSteps = castle.kingFrom + (castle.kingSide ? 2 : -2);
+    return [castle.kingTo, castle.rookFrom].includes(target)
+      || (target === twoSteps && Math.floor(target / 8) === Math.floor(castle.kingFrom / 8));
+  });
+  return found.length === 1 ? found[0] : null;
 }
 
 // The last move and a royal piece in check, marked on the board.
@@ -320,6 +350,8 @@ function showGame() {
   if (current) current.scrollIntoView({ block: 'nearest' });
   else list.scrollTop = 0;
   $('pgn').value = pgn();
+  const number = game.chess960 ? chess960Number(game.startFen) : null;
+  $('chess960-note').textContent = game.chess960 ? `Chess960${number === null ? '' : `, start position ${number}`}` : '';
   showTags();
   drawGraph();
   showEvalBar();
@@ -389,11 +421,23 @@ async function interrupt() {
   await pauseAnalysis();
 }
 
-function clearGame(fen) {
+// The engine plays by the game's rules: UCI_Chess960 on for a Chess960
+// game, off for an orthodox one, sent before what is asked for the game.
+function tellRules() {
+  const engine = game.engine;
+  if (!engine || engine.chess960 === game.chess960) return;
+  engine.chess960 = game.chess960;
+  engine.queue(() => engine.exchange([`setoption name UCI_Chess960 value ${game.chess960}`, 'isready'],
+    (line) => line === 'readyok'));
+}
+
+function clearGame(fen, chess960 = false) {
+  game.chess960 = chess960 && !game.knightmate;
+  tellRules();
   game.startFen = fen;
   game.moves = [];
   game.sans = [];
-  game.positions = [rules.parseFen(fen)];
+  game.positions = [rules.parseFen(fen, game.chess960)];
   game.cursor = 0;
   game.result = null;
   game.tags = null;
@@ -404,10 +448,33 @@ function clearGame(fen) {
   game.loadedResult = null;
 }
 
-async function newGame(fen = rules.START_FEN) {
+async function newGame(fen = rules.START_FEN, chess960 = false) {
   await interrupt();
-  clearGame(fen);
+  clearGame(fen, chess960);
   await update();
+}
+
+// A Chess960 game from the start position of the number asked for, or
+// from one at random.
+async function newChess960Game() {
+  if (game.knightmate) return;
+  const field = $('start-number');
+  const text = field.value.trim();
+  const number = text === '' ? Math.floor(Math.random() * CHESS960_STARTS) : Number(text);
+  if (!Number.isInteger(number) || number < 0 || number >= CHESS960_STARTS) {
+    field.setAttribute('aria-invalid', 'true');
+    setStatus(`The start position is a number from 0 to ${CHESS960_STARTS - 1} (518 is the usual one); none for one at random.`);
+    return;
+  }
+  field.removeAttribute('aria-invalid');
+  await newGame(rules.chess960StartFen(number), true);
+}
+
+// The number of a Chess960 start position, or null.
+let chess960Starts = null;
+function chess960Number(fen) {
+  if (!chess960Starts) chess960Starts = new Map(Array.from({ length: CHESS960_STARTS }, (_, n) => [rules.chess960StartFen(n), n]));
+  return chess960Starts.has(fen) ? chess960Starts.get(fen) : null;
 }
 
 async function takeBack() {
@@ -431,34 +498,41 @@ async function goTo(ply) {
   await update();
 }
 
+// A position typed in: in a Chess960 game a Chess960 position, in an
+// orthodox one too where only Chess960 keeps the castling rights its FEN
+// gives (a king or rook off its orthodox square).
 async function setUpFen() {
   const text = $('fen').value.trim();
-  const position = rules.parseFen(text);
+  const chess960 = !game.knightmate && (game.chess960 || rules.needsChess960(text));
+  const read = rules.readFen(text, chess960);
   const refuse = (reason) => {
     // The text stays as typed, to be corrected.
     $('fen').dataset.refused = '1';
     $('fen').value = text;
     setStatus(reason);
   };
-  if (!position) {
-    refuse('That is no FEN.');
+  if (!read.position) {
+    refuse(read.problem.endsWith('.') ? read.problem : `Illegal position: ${read.problem}`);
     return;
   }
-  const fen = rules.toFen(position);
+  const fen = rules.toFen(read.position);
   await interrupt();
   let refusal = null;
-  await game.engine.queue(() => game.engine.exchange([`position fen ${fen}`, 'isready'], (line) => {
+  const rulesLine = chess960 === game.engine.chess960 ? [] : [`setoption name UCI_Chess960 value ${chess960}`];
+  game.engine.chess960 = chess960;
+  await game.engine.queue(() => game.engine.exchange([...rulesLine, `position fen ${fen}`, 'isready'], (line) => {
     if (line.startsWith('info string Illegal position')) refusal = line.replace('info string ', '');
     return line === 'readyok';
   }));
   if (refusal) {
+    tellRules();
     refuse(refusal);
     await update();
     refuse(refusal);
     return;
   }
   delete $('fen').dataset.refused;
-  await newGame(fen);
+  await newGame(fen, chess960);
 }
 
 // ---- loading games ----
@@ -468,20 +542,23 @@ async function setUpFen() {
 async function loadGame(parsed) {
   const variant = parsed.tags.find(([name]) => name === 'Variant');
   const knightmate = Boolean(variant && /knightmate/i.test(variant[1]));
+  const fenTag = parsed.tags.find(([name]) => name === 'FEN');
+  // Chess960 by its Variant tag, or by a FEN whose castling only it reads.
+  const chess960 = !knightmate && ((variant && CHESS960_VARIANTS.has(variant[1].trim().toLowerCase()))
+    || Boolean(fenTag && rules.needsChess960(fenTag[1])));
   if (knightmate !== game.knightmate) {
     const program = knightmate ? 'tarn_knightmate' : 'tarn';
     $('program').value = program;
     await startProgram(program, { keepGame: false });
   }
   await interrupt();
-  const fenTag = parsed.tags.find(([name]) => name === 'FEN');
-  const start = fenTag ? rules.parseFen(fenTag[1]) : rules.parseFen(rules.START_FEN);
-  if (!start) {
-    setStatus('The game\'s FEN tag is no FEN.');
+  const start = rules.readFen(fenTag ? fenTag[1] : rules.START_FEN, chess960);
+  if (!start.position) {
+    setStatus(`The game's FEN tag is no FEN${start.problem.endsWith('.') ? '' : ` (${start.problem})`}.`);
     await update();
     return;
   }
-  clearGame(rules.toFen(start));
+  clearGame(rules.toFen(start.position), chess960);
   game.tags = parsed.tags;
   game.engineSide = 'none';
   $('engine-side').value = 'none';
@@ -552,13 +629,17 @@ function pgn() {
   if (game.tags) {
     tags = game.tags.filter(([name]) => name !== 'Result' && name !== 'Annotator');
     tags.push(['Result', result]);
+    // A game read as Chess960 by its FEN says so to other programs.
+    if (game.chess960 && !tags.some(([name]) => name === 'Variant')) tags.push(['Variant', 'Chess960']);
   } else {
     const white = game.engineSide === 'w' ? engine : game.engineSide === 'none' ? '?' : 'You';
     const black = game.engineSide === 'b' ? engine : game.engineSide === 'none' ? '?' : 'You';
     tags = [['Event', 'Game in the browser'], ['Site', '?'], ['Date', pgnDate()], ['Round', '-'],
       ['White', white], ['Black', black], ['Result', result]];
     if (game.knightmate) tags.push(['Variant', 'Knightmate']);
-    if (game.startFen !== rules.START_FEN) tags.push(['SetUp', '1'], ['FEN', game.startFen]);
+    if (game.chess960) tags.push(['Variant', 'Chess960']);
+    // A Chess960 game names its start, the usual one too.
+    if (game.chess960 || game.startFen !== rules.START_FEN) tags.push(['SetUp', '1'], ['FEN', game.startFen]);
   }
   if (game.scores.some(Boolean)) tags.push(['Annotator', engine]);
   const words = [];
@@ -876,7 +957,7 @@ function graphClick(event) {
 function save() {
   try {
     localStorage.setItem(STORAGE_KEY, JSON.stringify({
-      program: game.program, startFen: game.startFen, moves: game.moves, cursor: game.cursor,
+      program: game.program, startFen: game.startFen, chess960: game.chess960, moves: game.moves, cursor: game.cursor,
       engineSide: game.engineSide, level: game.level, seconds: game.seconds, tags: game.tags,
       marks: game.marks, scores: game.scores, better: game.better, variations: game.variations,
       loadedResult: game.loadedResult,
@@ -896,9 +977,10 @@ function saved() {
 
 // The saved game, replayed: its moves as far as they are legal.
 function restore(state) {
-  const start = rules.parseFen(state.startFen || rules.START_FEN);
+  const chess960 = state.chess960 === true && !game.knightmate;
+  const start = rules.parseFen(state.startFen || rules.START_FEN, chess960);
   if (!start) return false;
-  clearGame(rules.toFen(start));
+  clearGame(rules.toFen(start), chess960);
   for (const move of state.moves || []) {
     const position = last();
     const legal = rules.legalMoves(position, game.knightmate);
@@ -942,6 +1024,8 @@ async function startProgram(program, { keepGame = true, state = null } = {}) {
   game.knightmate = program === 'tarn_knightmate';
   game.engine = new Engine(program);
   $('variant-note').hidden = !game.knightmate;
+  $('new-960').disabled = game.knightmate;
+  $('start-number').disabled = game.knightmate;
   setStatus('Starting the engine…');
   await game.engine.queue(() => game.engine.exchange(['uci'], (line) => {
     if (line.startsWith('id name ')) game.engineName = line.slice(8);
@@ -960,6 +1044,8 @@ async function startProgram(program, { keepGame = true, state = null } = {}) {
     if (previous && keepGame) note = `A new game: ${game.knightmate ? 'Knightmate' : 'chess'} has other rules than the game before.`;
     clearGame(rules.START_FEN);
   }
+  // A kept Chess960 game: the new engine is told so.
+  tellRules();
   createBoard();
   await update();
   if (note) setStatus(note);
@@ -982,6 +1068,10 @@ function secondsChanged() {
 function wire() {
   $('program').addEventListener('change', (e) => startProgram(e.target.value));
   $('new-game').addEventListener('click', () => newGame());
+  $('new-960').addEventListener('click', () => newChess960Game());
+  $('start-number').addEventListener('keydown', (e) => {
+    if (e.key === 'Enter') newChess960Game();
+  });
   $('take-back').addEventListener('click', () => takeBack());
   $('flip').addEventListener('click', () => {
     setOrientation(board.getOrientation() === COLOR.white ? COLOR.black : COLOR.white);

@@ -532,9 +532,9 @@ const REVIEWED = `[Event "Review"]
 `;
 const REVIEW_DEPTH = 6;
 
-function nativeMarks() {
+function nativeMarks(text = REVIEWED) {
   const file = path.join(os.tmpdir(), `tarn-review-${process.pid}.pgn`);
-  fs.writeFileSync(file, REVIEWED);
+  fs.writeFileSync(file, text);
   const out = native('tarn', ['--annotate', file, '--depth', String(REVIEW_DEPTH)]);
   fs.rmSync(file, { force: true });
   const body = out.split('\n\n')[1].replace(/\([^)]*\)/g, ' ').replace(/\{[^}]*\}/g, ' ');
@@ -666,6 +666,159 @@ await check('the game is kept: another program of the same rules, and a reload',
   await page.waitForFunction(() => window.tarnGame && window.tarnGame.settled, { timeout: 30000 });
   assert.deepEqual(await page.evaluate(() => window.tarnGame.moves), ['d2d4', 'd7d5']);
   assert.equal(await pieceOn(page, 'd5'), 'bp');
+});
+
+// ---- Chess960 ----
+
+// The FEN the native program writes after the commands.
+function nativeFen(commands) {
+  const out = native('tarn', [...commands, 'fen', 'quit']);
+  return out.split('\n').filter((l) => /^\S+\/\S+ [wb] /.test(l)).pop();
+}
+
+// The final FEN of the native program after loading a PGN text.
+function nativeFinalFen(text) {
+  const file = path.join(os.tmpdir(), `tarn-960-${process.pid}.pgn`);
+  fs.writeFileSync(file, text);
+  const fen = nativeFen([`pgnload ${file}`]);
+  fs.rmSync(file, { force: true });
+  return fen;
+}
+
+async function setFen(page, fen) {
+  await page.$eval('#fen', (e, f) => { e.value = f; }, fen);
+  await page.click('#set-fen');
+  await page.waitForFunction((f) => window.tarnGame.startFen === f && window.tarnGame.settled, { timeout: 30000 }, fen);
+}
+
+// Start position 750, RKNNQBBR: each side castles long by taking its rook
+// with its king, as the king's step to c1 (c8) is a move of its own.
+const START_960 = 750;
+const GAME_960 = 'c1b3 c8b6 d1e3 d8e6 b1a1 b8a8 e3f5 e6f4';
+
+await check('Chess960: a start by number as native, castling king onto rook, the PGN read back natively and by the page, a reload', async (page, errors) => {
+  await openPage(page, { engineSide: 'none' });
+  // Without a number, one at random; a number out of range is refused.
+  await page.click('#new-960');
+  await page.waitForFunction(() => window.tarnGame.chess960 && window.tarnGame.settled, { timeout: 30000 });
+  assert.match(await page.$eval('#chess960-note', (e) => e.textContent), /^Chess960, start position \d+$/);
+  await page.$eval('#start-number', (e) => { e.value = '960'; });
+  await page.click('#new-960');
+  assert.match(await page.$eval('#status', (e) => e.textContent), /from 0 to 959/);
+  await page.$eval('#start-number', (e, n) => { e.value = String(n); }, START_960);
+  await page.click('#new-960');
+  await page.waitForFunction((f) => window.tarnGame.startFen.startsWith(f) && window.tarnGame.settled, { timeout: 30000 }, 'rknnqbbr/');
+  const nativeStart = nativeFen([`new960 ${START_960}`]);
+  assert.equal(await boardFen(page), nativeStart);
+  assert.match(await page.$eval('#chess960-note', (e) => e.textContent), new RegExp(`start position ${START_960}`));
+  for (const move of GAME_960.split(' ')) await clickMove(page, move);
+  await idle(page);
+  assert.deepEqual(await page.evaluate(() => window.tarnGame.moves), GAME_960.split(' '));
+  assert.deepEqual([await pieceOn(page, 'c1'), await pieceOn(page, 'd1'), await pieceOn(page, 'a1'), await pieceOn(page, 'b1')],
+    ['wk', 'wr', null, null]);
+  const pgn = await page.$eval('#pgn', (e) => e.value);
+  assert.match(pgn, new RegExp(`\\[Variant "Chess960"\\]\\n\\[SetUp "1"\\]\\n\\[FEN "${nativeStart}"\\]`));
+  assert.equal(movetext(pgn), '1. Nb3 Nb6 2. Ne3 Ne6 3. O-O-O O-O-O 4. Nf5 Nf4 *');
+  const finalFen = await boardFen(page);
+  assert.equal(nativeFinalFen(pgn), finalFen);
+  // The page reads its own PGN back; a reload keeps the Chess960 game.
+  await loadPgn(page, pgn);
+  await page.keyboard.press('End');
+  await page.waitForFunction((n) => window.tarnGame.cursor === n && window.tarnGame.settled, { timeout: 10000 }, 8);
+  assert.equal(await boardFen(page), finalFen);
+  await page.reload();
+  await page.waitForFunction(() => window.tarnGame && window.tarnGame.settled, { timeout: 30000 });
+  assert.equal(await page.evaluate(() => window.tarnGame.chess960), true);
+  assert.equal(await boardFen(page), finalFen);
+  // An orthodox game again: the engine castles as in orthodox chess.
+  await loadPgn(page, '[Event "Orthodox"]\n\n1. e4 e5 2. Nf3 Nc6 3. Bc4 Bc5 *\n');
+  assert.equal(await page.evaluate(() => window.tarnGame.chess960), false);
+  await page.keyboard.press('End');
+  await page.waitForFunction(() => window.tarnGame.cursor === 6 && window.tarnGame.settled, { timeout: 10000 });
+  assert.deepEqual(await page.evaluate(() => window.tarnGame.legal.filter((m) => m.startsWith('e1')).sort()),
+    ['e1e2', 'e1f1', 'e1g1']);
+  assert.deepEqual(errors, []);
+});
+
+await check('Chess960 in tarn_lean: castling on the board by the king\'s target, a king\'s step that is no castling, the engine\'s castling as O-O; none in Knightmate', async (page, errors) => {
+  await openPage(page, { engineSide: 'none' });
+  // A FEN whose castling only Chess960 reads starts a Chess960 game,
+  // which another program of the same rules goes on with.
+  await setFen(page, 'k7/8/8/8/8/8/8/2K4R w K - 0 1');
+  assert.equal(await page.evaluate(() => window.tarnGame.chess960), true);
+  await page.select('#program', 'tarn_lean');
+  await page.waitForFunction(() => window.tarnGame.program === 'tarn_lean' && window.tarnGame.settled, { timeout: 30000 });
+  assert.deepEqual(await page.evaluate(() => [window.tarnGame.chess960, window.tarnGame.startFen]), [true, 'k7/8/8/8/8/8/8/2K4R w K - 0 1']);
+  await clickMove(page, 'c1g1');
+  await idle(page);
+  assert.deepEqual(await page.evaluate(() => [window.tarnGame.moves[0], window.tarnGame.sans[0]]), ['c1h1', 'O-O']);
+  assert.deepEqual([await pieceOn(page, 'g1'), await pieceOn(page, 'f1')], ['wk', 'wr']);
+  await setFen(page, 'k7/8/8/8/8/8/8/5K1R w K - 0 1');
+  await clickMove(page, 'f1g1');
+  await idle(page);
+  assert.deepEqual(await page.evaluate(() => [window.tarnGame.moves[0], window.tarnGame.sans[0]]), ['f1g1', 'Kg1']);
+  // The king already on g1: castling is its taking the rook, a mate here;
+  // the engine finds it, the analysis and the list show it.
+  await setFen(page, '4rkr1/4p1p1/8/8/8/8/8/6KR w K - 0 1');
+  await page.click('#analyse');
+  await page.waitForFunction(() => /^1\. O-O#/.test((document.querySelector('#analysis tbody td:nth-child(4)') || {}).textContent),
+    { timeout: 30000 });
+  await page.click('#analyse');
+  await page.waitForFunction(() => !window.tarnGame.analysis);
+  await page.select('#engine-side', 'w');
+  await page.waitForFunction(() => window.tarnGame.moves.length === 1 && window.tarnGame.settled, { timeout: 30000 });
+  assert.equal(await page.evaluate(() => window.tarnGame.moves[0]), 'g1h1');
+  assert.equal(await page.$eval('#moves .move', (e) => e.textContent), 'O-O#');
+  assert.match(await page.$eval('#status', (e) => e.textContent), /Checkmate: 1-0/);
+  assert.deepEqual([await pieceOn(page, 'g1'), await pieceOn(page, 'f1'), await pieceOn(page, 'h1')], ['wk', 'wr', null]);
+  await page.select('#program', 'tarn_knightmate');
+  await page.waitForFunction(() => window.tarnGame.knightmate && window.tarnGame.settled, { timeout: 30000 });
+  assert.deepEqual(await page.evaluate(() => [window.tarnGame.chess960, document.getElementById('new-960').disabled]), [false, true]);
+  assert.deepEqual(errors, []);
+});
+
+// A Chess960 game as lichess writes it, its FEN in Shredder-FEN.
+const LICHESS_960 = `[Event "Casual Chess960 game"]
+[Site "https://lichess.org/AbCdEfGh"]
+[Date "2026.12.30"]
+[White "alpha"]
+[Black "beta"]
+[Result "0-1"]
+[WhiteElo "1500"]
+[BlackElo "1500"]
+[Variant "Chess960"]
+[TimeControl "300+3"]
+[Termination "Normal"]
+[FEN "nbbqrknr/pppppppp/8/8/8/8/PPPPPPPP/NBBQRKNR w HEhe - 0 1"]
+[SetUp "1"]
+
+1. e4 { [%clk 0:05:00] } 1... e5 { [%clk 0:05:00] } 2. Nf3 { [%clk 0:04:58] } 2... Nf6 { [%clk 0:04:57] }
+3. O-O { [%clk 0:04:55] } 3... O-O { [%clk 0:04:51] } 4. Nxe5 { [%clk 0:04:50] } 4... Rxe5 { [%clk 0:04:49] } 0-1
+`;
+
+await check('a Chess960 PGN of another program: loaded, stepped, reviewed as the native annotation marks it', async (page, errors) => {
+  await openPage(page);
+  // The variant's other name, in any case, is read too.
+  await loadPgn(page, LICHESS_960.replace('"Chess960"]', '"FischeRandom"]'));
+  assert.equal(await page.evaluate(() => window.tarnGame.chess960), true);
+  await loadPgn(page, LICHESS_960);
+  assert.deepEqual(await page.evaluate(() => window.tarnGame.sans), ['e4', 'e5', 'Nf3', 'Nf6', 'O-O', 'O-O', 'Nxe5', 'Rxe5']);
+  assert.equal(await boardFen(page), 'nbbqrknr/pppppppp/8/8/8/8/PPPPPPPP/NBBQRKNR w KQkq - 0 1');
+  for (const ply of [1, 2, 3, 4, 5]) {
+    await page.keyboard.press('ArrowRight');
+    await page.waitForFunction((n) => window.tarnGame.cursor === n && window.tarnGame.settled, { timeout: 10000 }, ply);
+  }
+  assert.deepEqual([await pieceOn(page, 'g1'), await pieceOn(page, 'f1'), await pieceOn(page, 'h1')], ['wk', 'wr', null]);
+  assert.equal(await boardFen(page), 'nbbqrk1r/pppp1ppp/5n2/4p3/4P3/5N2/PPPP1PPP/NBBQRRK1 b kq - 3 3');
+  await page.$eval('#review-amount', (e, d) => { e.value = String(d); }, REVIEW_DEPTH);
+  await page.select('#review-unit', 'depth');
+  await page.click('#review');
+  await page.waitForFunction(() => !window.tarnGame.review && window.tarnGame.settled
+    && window.tarnGame.scores.length === window.tarnGame.moves.length && window.tarnGame.scores.every(Boolean), { timeout: 300000 });
+  const marks = await page.evaluate(() => window.tarnGame.marks.map((m) => (m === '?!' ? '' : m)));
+  assert.deepEqual(marks, nativeMarks(LICHESS_960));
+  assert.ok(marks.includes('?'), marks.join(' '));
+  assert.deepEqual(errors, []);
 });
 
 // The page's move generator writes SAN and reads PGN: it must list the
