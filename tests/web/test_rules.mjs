@@ -119,6 +119,43 @@ check('the edge cases of castling: the native program\'s moves, FEN and SAN', ()
   }
 });
 
+// Games of random moves (castling wherever it can be played) from start
+// positions of many numbers: after each move the FEN, with the castling
+// rights its rooks keep and X-FEN's file letters, is the native program's.
+check('random Chess960 games: the FEN after each move as the native program writes it', () => {
+  let seed = 960;
+  const random = (n) => {
+    seed = (seed * 1103515245 + 12345) % 2147483648;
+    return Math.floor((seed / 2147483648) * n);
+  };
+  const commands = [];
+  const fens = [];
+  let castled = 0;
+  for (let game = 0; game < 40; game++) {
+    const number = random(960);
+    let position = rules.parseFen(rules.chess960StartFen(number), true);
+    const seen = new Set();
+    commands.push(`new960 ${number}`);
+    for (let ply = 0; ply < 60; ply++) {
+      const moves = rules.legalMoves(position);
+      const castlings = moves.filter((m) => rules.castlingOf(position, m));
+      if (!moves.length || seen.has(rules.positionKey(position))) break;
+      seen.add(rules.positionKey(position));
+      const move = castlings.length ? castlings[random(castlings.length)] : moves[random(moves.length)];
+      if (castlings.length) castled += 1;
+      position = rules.applyMove(position, move);
+      // The console takes a promotion's piece in capitals.
+      commands.push(move.slice(0, 4) + move.slice(4).toUpperCase(), 'fen');
+      fens.push([commands.length - 1, rules.toFen(position), `start ${number}, move ${ply + 1} ${move}`]);
+    }
+  }
+  const out = console960(commands);
+  const wrong = fens.filter(([i, fen]) => out[i] !== fen).map(([i, fen, where]) => `${where}: ${fen} but ${out[i]}`);
+  assert.deepEqual(wrong.slice(0, 3), []);
+  console.log(`     ${castled} castlings`);
+  assert.ok(castled >= 30, `${castled} castlings`);
+});
+
 // A field the native program refuses, with its words; one it reads in
 // orthodox chess but not as Chess960 wants.
 check('castling fields refused as the native program refuses them; a Chess960 FEN known by its field', () => {
