@@ -236,16 +236,13 @@ export function castlingOf(position, move) {
   return castlingRule(from, to > from ? from - (from % 8) + 7 : from - (from % 8));
 }
 
-// The position after a move in coordinate notation ("e2e4", "e7e8q"), one
-// the engine listed as legal: castling moves the rook too, en passant takes
-// the pawn beside, a promotion puts the new piece.
-export function applyMove(position, move) {
+// The board after a move, and what the rest of the position needs of it.
+function boardAfter(position, move) {
   const board = position.board.slice();
   const from = squareIndex(move.slice(0, 2));
   const to = squareIndex(move.slice(2, 4));
   const piece = board[from];
   const white = isWhite(piece);
-  const type = piece.toLowerCase();
   let capture = board[to] !== null;
   const castle = castlingOf(position, move);
   if (castle) {
@@ -255,13 +252,21 @@ export function applyMove(position, move) {
     board[castle.kingTo] = piece;
     board[castle.rookTo] = rookOf(white);
   } else {
-    if (type === 'p' && from % 8 !== to % 8 && board[to] === null) {
+    if (piece.toLowerCase() === 'p' && from % 8 !== to % 8 && board[to] === null) {
       board[to + (white ? 8 : -8)] = null;
       capture = true;
     }
     board[to] = move.length > 4 ? (white ? move[4].toUpperCase() : move[4].toLowerCase()) : piece;
     board[from] = null;
   }
+  return { board, from, to, type: piece.toLowerCase(), white, capture };
+}
+
+// The position after a move in coordinate notation ("e2e4", "e7e8q"), one
+// the engine listed as legal: castling moves the rook too, en passant takes
+// the pawn beside, a promotion puts the new piece.
+export function applyMove(position, move) {
+  const { board, from, to, type, white, capture } = boardAfter(position, move);
   // A move of the king ends its side's rights, one from or to a rook's
   // square that rook's right.
   const rights = rightsOf(position).filter((r) => !(type === 'k' && r.white === white) && r.rook !== from && r.rook !== to);
@@ -408,11 +413,7 @@ export function legalMoves(position, knightmate = false) {
       add(king, position.chess960 ? right.rook : rule.kingTo);
     }
   }
-  return moves.filter((m) => {
-    const after = applyMove(position, m);
-    after.side = position.side;
-    return !inCheck(after, knightmate);
-  });
+  return moves.filter((m) => !inCheck({ board: boardAfter(position, m).board, side: position.side }, knightmate));
 }
 
 // A move in SAN with its check mark ("Nf3", "exd8=Q+", "O-O#").
