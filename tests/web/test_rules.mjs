@@ -76,8 +76,8 @@ function perft(position, depth) {
 // The positions of games with castling rights left, at depth 3, those of
 // fewer leaves (the rest take the page's slow generator a while).
 check('perft of positions with castling rights, as the independent engine counts', () => {
-  const rows = table.slice(960).filter((r) => r.depth === 3 && r.leaves <= 20000);
-  assert.ok(rows.length >= 50, `${rows.length} rows`);
+  const rows = table.slice(960).filter((r) => r.depth === 3 && r.leaves <= 30000);
+  assert.ok(rows.length >= 100, `${rows.length} rows`);
   const wrong = rows.filter((r) => perft(rules.parseFen(r.fen, true), r.depth) !== r.leaves).map((r) => r.fen);
   assert.deepEqual(wrong, []);
 });
