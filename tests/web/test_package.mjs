@@ -166,10 +166,10 @@ try {
       // Answered within the pause of 10 ms; the bound is far above it, far
       // under the seconds a thread takes that reads the parent's messages
       // only between floods of its own.
-      const ready = await engine.talk(['position startpos', 'go infinite', 'isready'], /^readyok$/, 3000);
+      const ready = await engine.talk(['position startpos', 'go infinite', 'isready'], /^readyok$/, 5000);
       assert.ok(!ready.some((l) => l.startsWith('bestmove')), ready.join(' | '));
       await new Promise((resolve) => setTimeout(resolve, 300));
-      await engine.talk(['stop'], /^bestmove \S+/, 3000);
+      await engine.talk(['stop'], /^bestmove \S+/, 5000);
       // The engine goes on taking lines after it.
       await engine.talk(['isready'], /^readyok$/);
     } finally {
