@@ -1,13 +1,15 @@
 // The npm package as its users get it: the packed file of the web build
 // installed into a scratch project (offline, as npm installs any package),
 // then run from there: in chromium from the project's folder, under Node's
-// worker threads, and bundled by Vite into a page served as a plain static
-// server serves it.
+// worker threads, and in pages that import it by its name, bundled by Vite
+// and by esbuild (served as a plain static server serves them) and served
+// by Vite's development server.
 //   node tests/web/test_package.mjs WEB_BUILD_DIR NATIVE_BUILD_DIR
 // The native build gives the node counts the workers must match.
 import assert from 'node:assert/strict';
 import { spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
+import http from 'node:http';
 import { builtinModules, createRequire } from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
@@ -22,8 +24,12 @@ if (!webBuild || !nativeBuild) {
 const sourceDir = path.resolve(path.dirname(new URL(import.meta.url).pathname), '..', '..');
 const webRequire = createRequire(path.join(sourceDir, 'web', 'package.json'));
 const puppeteer = webRequire('puppeteer-core');
-const vite = path.join(path.dirname(webRequire.resolve('vite/package.json')), 'bin', 'vite.js');
-const esbuild = path.join(path.dirname(webRequire.resolve('esbuild/package.json')), 'bin', 'esbuild');
+// Vite's command and its module (for the development server).
+const viteDir = path.dirname(webRequire.resolve('vite/package.json'));
+const viteManifest = webRequire('vite/package.json');
+const vite = path.join(viteDir, viteManifest.bin.vite);
+const viteModule = pathToFileURL(path.join(viteDir, viteManifest.exports['.'].import));
+const esbuild = path.join(path.dirname(webRequire.resolve('esbuild/package.json')), webRequire('esbuild/package.json').bin.esbuild);
 
 const CHROMIUM = process.env.TARN_CHROMIUM || '/usr/bin/chromium';
 const FLAGS = ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
@@ -198,23 +204,30 @@ try {
   // ---- chromium ----
 
   browser = await puppeteer.launch({ executablePath: CHROMIUM, userDataDir: profile, args: FLAGS });
-  // A page of the folder served, its answers as window.answers once
-  // window.done; the console's errors and the page's are failures.
-  async function openPage(root, file, wait = 60000) {
-    const server = await serve(root);
+  // A page, its answers as window.answers once window.done; the console's
+  // errors and the page's are failures.
+  async function openPage(url, wait = 60000) {
     const context = await browser.createBrowserContext();
     try {
       const page = await context.newPage();
       const errors = [];
       page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
       page.on('pageerror', (e) => errors.push(String(e)));
-      await page.goto(`http://127.0.0.1:${server.address().port}/${file}`);
+      await page.goto(url);
       await page.waitForFunction(() => window.done === true, { timeout: wait });
       const answers = await page.evaluate(() => window.answers);
       assert.deepEqual(errors, []);
       return answers;
     } finally {
       await context.close();
+    }
+  }
+  // A page of a folder served as a plain static server serves it.
+  async function servedPage(root, file) {
+    const server = await serve(root);
+    try {
+      return await openPage(`http://127.0.0.1:${server.address().port}/${file}`);
+    } finally {
       server.close();
     }
   }
@@ -245,7 +258,7 @@ Promise.all([
   ask('plain', new Worker('node_modules/tarn-engine/tarn_knightmate.js')),
 ]).then(() => { window.done = true; });
 </script>`);
-    const answers = await openPage(project, 'index.html');
+    const answers = await servedPage(project, 'index.html');
     assert.match(idName(answers.module), NAMES.tarn);
     assert.match(idName(answers.asyncify), NAMES.tarn_lean);
     assert.match(idName(answers.plain), NAMES.tarn_knightmate);
@@ -254,14 +267,10 @@ Promise.all([
     assert.deepEqual(manifest.version.split('.').map(Number), programVersion.split('.').map(Number));
   });
 
-  // The recipe of the package's README: the page imports the package by
-  // its name and makes its workers with createEngine; Vite, with no
-  // configuration, copies the files the package names and hands their new
-  // addresses to the workers.
-  // A page of the project that imports the package by its name, bundled
-  // into app/dist by the command; its workers (either .wasm) answer uci
-  // and search as the native programs do.
-  async function bundledPage(command, args, after = () => {}) {
+  // The recipes of the package's README. An app of the project: a page
+  // whose script imports the package by its name and makes two workers
+  // with createEngine (either .wasm), which answer uci and search.
+  async function withApp(body) {
     const app = fs.mkdtempSync(path.join(project, 'app-'));
     try {
       fs.writeFileSync(path.join(app, 'index.html'), `<!doctype html><title>bundled</title><link rel="icon" href="data:,">
@@ -274,35 +283,61 @@ Promise.all([
   ask('asyncify', createEngine('tarn_knightmate', { promiseIntegration: false }), search),
 ]).then(() => { window.done = true; });
 `);
-      const build = spawnSync(command, args, { cwd: app, encoding: 'utf8', timeout: 300000 });
-      assert.equal(build.status, 0, build.stdout + build.stderr);
-      const dist = path.join(app, 'dist');
-      after(app, dist);
-      const scripts = fs.readdirSync(dist, { recursive: true }).filter((f) => f.endsWith('.js'));
-      for (const file of scripts) {
-        assert.doesNotMatch(fs.readFileSync(path.join(dist, file), 'utf8'), /worker_threads/, file);
-      }
-      const answers = await openPage(dist, 'index.html');
-      assert.match(idName(answers.tarn), NAMES.tarn);
-      assert.match(idName(answers.asyncify), NAMES.tarn_knightmate);
-      for (const [name, program] of [['tarn', 'tarn'], ['asyncify', 'tarn_knightmate']]) {
-        assert.match(answers[name][answers[name].length - 1], /^bestmove \S+/, name);
-        assert.equal(searchNodes(answers[name]), await nativeNodes(program, 5), `${name}: bundled go depth 5`);
-      }
+      await body(app);
     } finally {
       fs.rmSync(app, { recursive: true, force: true });
     }
   }
+  // The app's answers: the programs' names and the native node counts.
+  async function checkApp(answers) {
+    assert.match(idName(answers.tarn), NAMES.tarn);
+    assert.match(idName(answers.asyncify), NAMES.tarn_knightmate);
+    for (const [name, program] of [['tarn', 'tarn'], ['asyncify', 'tarn_knightmate']]) {
+      assert.match(answers[name][answers[name].length - 1], /^bestmove \S+/, name);
+      assert.equal(searchNodes(answers[name]), await nativeNodes(program, 5), `${name}: bundled go depth 5`);
+    }
+  }
+  // The app bundled by the command into app/dist, served from there;
+  // nothing of Node's went into the bundle.
+  async function checkBundle(app, command, args) {
+    const build = spawnSync(command, args, { cwd: app, encoding: 'utf8', timeout: 300000 });
+    assert.equal(build.status, 0, build.stdout + build.stderr);
+    const dist = path.join(app, 'dist');
+    for (const file of fs.readdirSync(dist, { recursive: true }).filter((f) => f.endsWith('.js'))) {
+      assert.doesNotMatch(fs.readFileSync(path.join(dist, file), 'utf8'), /worker_threads/, file);
+    }
+    return dist;
+  }
 
-  // The recipes of the package's README. Vite, with no configuration,
-  // copies the files the package names and hands their new addresses to
-  // the workers.
+  // Vite, with no configuration, copies the files the package names and
+  // hands their new addresses to the workers.
   await check('bundled by Vite, the workers find their .wasm files and search', async () => {
-    await bundledPage(process.execPath, [vite, 'build', '--logLevel', 'warn'], (app, dist) => {
+    await withApp(async (app) => {
+      const dist = await checkBundle(app, process.execPath, [vite, 'build', '--logLevel', 'warn']);
       const assets = fs.readdirSync(path.join(dist, 'assets'));
-      for (const file of ['tarn.js', 'tarn.wasm', 'tarn.asyncify.wasm']) {
-        const [stem, type] = [file.slice(0, file.lastIndexOf('.')), file.slice(file.lastIndexOf('.'))];
-        assert.ok(assets.some((a) => a.startsWith(`${stem}-`) && a.endsWith(type)), `${file} in ${assets.join(' ')}`);
+      for (const [stem, type] of [['tarn', '.js'], ['tarn', '.wasm'], ['tarn.asyncify', '.wasm']]) {
+        assert.ok(assets.some((a) => a.startsWith(`${stem}-`) && a.endsWith(type)), `${stem}${type} in ${assets.join(' ')}`);
+      }
+      await checkApp(await servedPage(dist, 'index.html'));
+    });
+  });
+
+  // Vite's development server, with the package kept out of its
+  // dependency optimiser (whose copy would look for the files in its cache).
+  await check('in Vite\'s development server, the package kept out of the optimiser', async () => {
+    await withApp(async (app) => {
+      fs.writeFileSync(path.join(app, 'vite.config.js'), "export default { optimizeDeps: { exclude: ['tarn-engine'] } };\n");
+      const { createServer } = await import(viteModule);
+      // On a server of this test's (any free port), its page's socket too.
+      const server = http.createServer();
+      const dev = await createServer({ root: app, logLevel: 'warn', server: { middlewareMode: true, hmr: { server } } });
+      server.on('request', dev.middlewares);
+      await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+      try {
+        await checkApp(await openPage(`http://127.0.0.1:${server.address().port}/index.html`));
+      } finally {
+        server.close();
+        await dev.close();
       }
     });
   });
@@ -310,11 +345,13 @@ Promise.all([
   // esbuild leaves the addresses as written: the files are copied beside
   // the bundle.
   await check('bundled by esbuild, with the files copied beside the bundle', async () => {
-    await bundledPage(esbuild, ['main.js', '--bundle', '--format=esm', '--outdir=dist', '--log-level=warning'], (app, dist) => {
+    await withApp(async (app) => {
+      const dist = await checkBundle(app, esbuild, ['main.js', '--bundle', '--format=esm', '--outdir=dist', '--log-level=warning']);
       fs.copyFileSync(path.join(app, 'index.html'), path.join(dist, 'index.html'));
       for (const file of fs.readdirSync(installed).filter((f) => /^tarn.*\.js$|\.wasm$/.test(f))) {
         fs.copyFileSync(path.join(installed, file), path.join(dist, file));
       }
+      await checkApp(await servedPage(dist, 'index.html'));
     });
   });
 } finally {
