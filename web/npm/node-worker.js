@@ -13,6 +13,7 @@ const { program = 'tarn', promiseIntegration = true } = workerData || {};
 const script = new URL(`./${program}.js`, import.meta.url);
 
 globalThis.self = globalThis;
+// A worker's address, from which the script's runtime takes its folder.
 globalThis.location = { href: script.href };
 // Node 18 has the browser's crypto only as a module.
 if (!globalThis.crypto) globalThis.crypto = webcrypto;
