@@ -148,7 +148,7 @@ windows:
 # Windows, GUI, browser and match tests, the check of the mate problems'
 # keys, the self-play game and the soak tests), which "make test" runs.
 CHECK_BUILD ?= build-check
-CHECK_SKIP = e2e\.test_(package|windows|gui|mate_problem_keys|match|xboard_game|slow_.*)|web\.test_web
+CHECK_SKIP = e2e\.test_(package|windows|gui|mate_problem_keys|match|xboard_game|slow_.*)|web\.test_(web|package)
 check:
 	cmake -S . -B $(CHECK_BUILD) -DCMAKE_BUILD_TYPE=Release -DTARN_PGO=OFF -DTARN_LTO=OFF -DTARN_TESTS=ON
 	cmake --build $(CHECK_BUILD) -j $(JOBS)

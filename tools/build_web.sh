@@ -109,22 +109,26 @@ mkdir -p "$out/npm"
 for program in $programs; do
   cp "$out/$program.js" "$out/$program.wasm" "$out/$program.asyncify.wasm" "$out/npm/"
 done
-cp web/npm/index.js web/npm/README.md LICENSE "$out/npm/"
+# index.js for pages and bundlers; node.js and node-worker.js, the same
+# workers in Node's worker threads (the "node" condition and tarn-engine/node).
+cp web/npm/index.js web/npm/node.js web/npm/node-worker.js web/npm/README.md LICENSE "$out/npm/"
 cat > "$out/npm/package.json" <<EOF
 {
   "name": "tarn-engine",
   "version": "$npm_version",
-  "description": "The Tarn chess engine (chess, Knightmate and a lean engine) as WebAssembly web workers that speak UCI",
+  "description": "The Tarn chess engine (chess, Knightmate and a lean engine) as WebAssembly web workers that speak UCI, for browsers and Node",
   "license": "GPL-3.0-or-later",
   "type": "module",
   "main": "./index.js",
   "exports": {
-    ".": "./index.js",
+    ".": { "browser": "./index.js", "node": "./node.js", "default": "./index.js" },
+    "./node": "./node.js",
     "./*": "./*"
   },
   "browser": "./index.js",
+  "engines": { "node": ">=18" },
   "sideEffects": false,
-  "keywords": ["chess", "engine", "uci", "webassembly", "worker", "knightmate"],
+  "keywords": ["chess", "engine", "uci", "webassembly", "worker", "worker_threads", "knightmate"],
   "files": ["index.js", "*.js", "*.wasm", "README.md", "LICENSE"]
 }
 EOF

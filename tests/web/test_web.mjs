@@ -847,59 +847,6 @@ await check('the page\'s move generator lists the engine\'s moves', async (page)
   }
 });
 
-// The npm package: installed from its packed file into a new project (as
-// npm installs any package), served from there, its workers answer.
-await check('the npm package installs into a scratch project and runs in the browser', async (page, errors) => {
-  const packed = fs.readdirSync(webBuild).filter((f) => /^tarn-engine-.*\.tgz$/.test(f));
-  assert.equal(packed.length, 1, `packed files: ${packed.join(' ')}`);
-  const project = fs.mkdtempSync(path.join(os.tmpdir(), 'tarn-npm-'));
-  try {
-    fs.writeFileSync(path.join(project, 'package.json'), JSON.stringify({ name: 'scratch', version: '1.0.0', private: true }));
-    const install = spawnSync('npm', ['install', '--offline', '--no-audit', '--no-fund', path.join(webBuild, packed[0])],
-      { cwd: project, encoding: 'utf8', timeout: 300000 });
-    assert.equal(install.status, 0, install.stderr);
-    const installed = path.join(project, 'node_modules', 'tarn-engine');
-    const manifest = JSON.parse(fs.readFileSync(path.join(installed, 'package.json'), 'utf8'));
-    // Nothing of Node's in the browser's files.
-    for (const file of fs.readdirSync(installed).filter((f) => f.endsWith('.js'))) {
-      const text = fs.readFileSync(path.join(installed, file), 'utf8');
-      assert.doesNotMatch(text, /require\(|worker_threads|from ['"](?:node:)?fs['"]/, file);
-    }
-    fs.writeFileSync(path.join(project, 'index.html'), `<!doctype html><title>scratch</title><link rel="icon" href="data:,">
-<script type="module">
-import { createEngine } from './node_modules/tarn-engine/index.js';
-window.answers = {};
-const ask = (name, worker) => new Promise((resolve) => {
-  const lines = [];
-  worker.onmessage = (e) => { lines.push(String(e.data)); if (e.data === 'uciok') resolve(lines); };
-  worker.onerror = (e) => resolve(['error: ' + e.message]);
-  worker.postMessage('uci');
-}).then((lines) => { window.answers[name] = lines; });
-ask('module', createEngine('tarn'));
-ask('asyncify', createEngine('tarn_lean', { promiseIntegration: false }));
-ask('plain', new Worker('node_modules/tarn-engine/tarn_knightmate.js'));
-</script>`);
-    const scratch = await serve(project);
-    try {
-      await page.goto(`http://127.0.0.1:${scratch.address().port}/index.html`);
-      await page.waitForFunction(() => Object.keys(window.answers).length === 3, { timeout: 60000 });
-      const answers = await page.evaluate(() => window.answers);
-      const name = (lines) => (lines.find((l) => l.startsWith('id name ')) || '').slice(8);
-      assert.match(name(answers.module), /^Tarn \d/);
-      assert.match(name(answers.asyncify), /^Tarn \d/);
-      assert.match(name(answers.plain), /^Tarn for Knightmate/);
-      // The package's version is the program's (1.1.02 written 1.1.2).
-      const programVersion = /(\d+(?:\.\d+)+)\S*$/.exec(name(answers.module))[1];
-      assert.deepEqual(manifest.version.split('.').map(Number), programVersion.split('.').map(Number));
-    } finally {
-      scratch.close();
-    }
-    assert.deepEqual(errors, []);
-  } finally {
-    fs.rmSync(project, { recursive: true, force: true });
-  }
-});
-
 await browser.close();
 server.close();
 fs.rmSync(profile, { recursive: true, force: true });
