@@ -64,10 +64,6 @@ const BLUNDER_CP = 3 * MISTAKE_CP;
 const INACCURACY_CP = MISTAKE_CP / 2;
 const MATE_SCORE = 10000;
 const GRAPH_CAP = 500;   // centipawns at the top and bottom of the graph
-const RESULT_WORDS = new Set(['1-0', '0-1', '1/2-1/2']);
-// The names a PGN's Variant tag gives Chess960, as the native loader reads them.
-const CHESS960_VARIANTS = new Set(['chess960', 'fischerandom', 'fischerrandom', 'chess 960', 'fischer random',
-  'fischer random chess']);
 const CHESS960_STARTS = 960;
 
 const game = {
@@ -437,7 +433,7 @@ function clearGame(fen, chess960 = false) {
   game.startFen = fen;
   game.moves = [];
   game.sans = [];
-  game.positions = [rules.parseFen(fen, game.chess960)];
+  game.positions = [rules.parseFen(fen, game.chess960, game.knightmate)];
   game.cursor = 0;
   game.result = null;
   game.tags = null;
@@ -504,7 +500,7 @@ async function goTo(ply) {
 async function setUpFen() {
   const text = $('fen').value.trim();
   const chess960 = !game.knightmate && (game.chess960 || rules.needsChess960(text));
-  const read = rules.readFen(text, chess960);
+  const read = rules.readFen(text, chess960, game.knightmate);
   const refuse = (reason) => {
     // The text stays as typed, to be corrected.
     $('fen').dataset.refused = '1';
@@ -540,51 +536,37 @@ async function setUpFen() {
 // The game of the file: its moves as far as they are legal, its marks and
 // evaluations where it has them.
 async function loadGame(parsed) {
-  const variant = parsed.tags.find(([name]) => name === 'Variant');
-  const knightmate = Boolean(variant && /knightmate/i.test(variant[1]));
-  const fenTag = parsed.tags.find(([name]) => name === 'FEN');
-  // Chess960 by its Variant tag, or by a FEN whose castling only it reads.
-  const chess960 = !knightmate && ((variant && CHESS960_VARIANTS.has(variant[1].trim().toLowerCase()))
-    || Boolean(fenTag && rules.needsChess960(fenTag[1])));
+  const { knightmate, chess960 } = pgnText.gameRules(parsed);
   if (knightmate !== game.knightmate) {
     const program = knightmate ? 'tarn_knightmate' : 'tarn';
     $('program').value = program;
     await startProgram(program, { keepGame: false });
   }
   await interrupt();
-  const start = rules.readFen(fenTag ? fenTag[1] : rules.START_FEN, chess960);
-  if (!start.position) {
-    setStatus(`The game's FEN tag is no FEN${start.problem.endsWith('.') ? '' : ` (${start.problem})`}.`);
+  const replay = pgnText.replayGame(parsed, { knightmate, chess960 });
+  if (replay.problem) {
+    setStatus(`The game's FEN tag is no FEN${replay.problem.endsWith('.') ? '' : ` (${replay.problem})`}.`);
     await update();
     return;
   }
-  clearGame(rules.toFen(start.position), chess960);
+  clearGame(rules.toFen(replay.positions[0]), chess960);
   game.tags = parsed.tags;
   game.engineSide = 'none';
   $('engine-side').value = 'none';
-  let problem = null;
-  for (const move of parsed.moves) {
-    const position = last();
-    const coordinate = rules.parseSan(position, move.san, game.knightmate);
-    if (!coordinate) {
-      const number = moveNumber(game.moves.length);
-      problem = `${number}${position.side === 'w' ? '.' : '...'} ${move.san} is not a legal move there: the game stops before it.`;
-      break;
-    }
-    game.sans.push(rules.san(position, coordinate, game.knightmate));
-    game.moves.push(coordinate);
-    game.positions.push(rules.applyMove(position, coordinate));
-    game.marks.push(move.mark || '');
-    game.scores.push(move.score || null);
-    game.better.push('');
-    game.variations.push(move.variations);
-  }
+  Object.assign(game, {
+    moves: replay.moves, sans: replay.sans, positions: replay.positions, marks: replay.marks, scores: replay.scores,
+    better: replay.moves.map(() => ''), variations: replay.variations,
+  });
+  const stopped = replay.stopped >= 0;
   // A result the file gives (a resignation, an agreed draw) stays the
   // game's while its moves stay.
-  if (!problem && RESULT_WORDS.has(parsed.result)) game.loadedResult = parsed.result;
+  if (!stopped && pgnText.RESULT_WORDS.has(parsed.result)) game.loadedResult = parsed.result;
   game.cursor = 0;
   await update();
-  if (problem) setStatus(problem);
+  if (stopped) {
+    const number = moveNumber(game.moves.length);
+    setStatus(`${number}${last().side === 'w' ? '.' : '...'} ${parsed.moves[replay.stopped].san} is not a legal move there: the game stops before it.`);
+  }
 }
 
 async function loadPgnText(text) {
@@ -977,25 +959,12 @@ function saved() {
 
 // The saved game, replayed: its moves as far as they are legal.
 function restore(state) {
-  const chess960 = state.chess960 === true && !game.knightmate;
-  const start = rules.parseFen(state.startFen || rules.START_FEN, chess960);
-  if (!start) return false;
-  clearGame(rules.toFen(start), chess960);
-  for (const move of state.moves || []) {
-    const position = last();
-    const legal = rules.legalMoves(position, game.knightmate);
-    if (!legal.includes(move)) break;
-    game.sans.push(rules.san(position, move, game.knightmate, legal));
-    game.moves.push(move);
-    game.positions.push(rules.applyMove(position, move));
+  const kept = pgnText.readSavedGame(state, game.knightmate);
+  if (!kept) return false;
+  clearGame(kept.startFen, kept.chess960);
+  for (const name of ['positions', 'moves', 'sans', 'cursor', 'tags', 'marks', 'scores', 'better', 'variations', 'loadedResult']) {
+    game[name] = kept[name];
   }
-  const n = game.moves.length;
-  game.cursor = Math.max(0, Math.min(n, Number(state.cursor) || 0));
-  game.tags = Array.isArray(state.tags) ? state.tags : null;
-  for (const name of ['marks', 'scores', 'better', 'variations']) {
-    game[name] = Array.isArray(state[name]) ? state[name].slice(0, n) : [];
-  }
-  if (n === (state.moves || []).length && RESULT_WORDS.has(state.loadedResult)) game.loadedResult = state.loadedResult;
   return true;
 }
 

@@ -98,11 +98,51 @@ function castlingField(board, rights, chess960) {
 
 const rightsOf = (position) => (position.castling === '-' ? [] : readCastling(position.board, position.castling, position.chess960).rights);
 
+// Why the men of a board make no position the engine plays, in its words,
+// or null: each side one royal piece, at most 8 pawns and 16 men, no pawn
+// on the first or last rank.
+function menProblem(board) {
+  if (board.some((p, sq) => (p === 'p' || p === 'P') && (sq < 8 || sq >= 56))) return 'pawn on the first or last rank';
+  for (const [white, name] of [[true, 'white'], [false, 'black']]) {
+    const own = board.filter((p) => p && isWhite(p) === white);
+    const kings = own.filter((p) => p.toLowerCase() === 'k').length;
+    if (kings === 0) return `${name} has no king`;
+    if (kings > 1) return `${name} has more than one king`;
+    if (own.filter((p) => p.toLowerCase() === 'p').length > 8) return `${name} has more than 8 pawns`;
+    if (own.length > 16) return `${name} has more than 16 pieces`;
+  }
+  return null;
+}
+
+// A move counter: digits, at most four of them as the engine reads them;
+// undefined when there are more, null when the field is no number (it then
+// defaults). A game's counters stop at the largest, so that its FEN reads.
+const MAX_COUNTER = 9999;
+function counter(field) {
+  if (!/^\d+$/.test(field || '')) return null;
+  return field.length > String(MAX_COUNTER).length ? undefined : Number(field);
+}
+
+// The en passant square of a FEN where a double step of the pawn beside it
+// could have made it, else '-'.
+function enPassant(board, side, field) {
+  if (!field || !/^[a-h][36]$/.test(field)) return '-';
+  const square = squareIndex(field);
+  const white = side === 'w';
+  const pawnRow = white ? 3 : 4;
+  const behind = white ? square - 8 : square + 8;
+  const pawn = white ? square + 8 : square - 8;
+  const possible = Math.floor(pawn / 8) === pawnRow && board[pawn] === (white ? 'p' : 'P') && board[square] === null && board[behind] === null;
+  return possible ? field : '-';
+}
+
 // The position of a FEN, { position } or { problem } when the text is no
-// FEN or its castling field names what the board does not have. Missing
-// move counters default as most programs do. chess960: the castling rules
-// of Chess960 (king and rooks anywhere on their first rank).
-export function readFen(text, chess960 = false) {
+// FEN or its men, castling field or counters make no position the engine
+// plays (in the engine's words). Missing move counters default as most
+// programs do. chess960: the castling rules of Chess960 (king and rooks
+// anywhere on their first rank); knightmate: that game's moves, for the
+// check of the side not to move.
+export function readFen(text, chess960 = false, knightmate = false) {
   const fields = text.trim().split(/\s+/);
   const notFen = { problem: 'That is no FEN.' };
   if (fields.length < 2) return notFen;
@@ -125,21 +165,28 @@ export function readFen(text, chess960 = false) {
     if (count !== 8) return notFen;
   }
   if (fields[1] !== 'w' && fields[1] !== 'b') return notFen;
+  const side = fields[1];
+  const men = menProblem(board);
+  if (men) return { problem: men };
   const castling = readCastling(board, fields[2] || '-', chess960);
   if (castling.problem) return castling;
-  const ep = fields[3] && /^[a-h][36]$/.test(fields[3]) ? fields[3] : '-';
-  const halfmove = /^\d+$/.test(fields[4] || '') ? Number(fields[4]) : 0;
-  const fullmove = /^\d+$/.test(fields[5] || '') && Number(fields[5]) > 0 ? Number(fields[5]) : 1;
+  const halfmove = counter(fields[4]);
+  if (halfmove === undefined) return { problem: 'the half-move clock is not a number' };
+  const fullmove = counter(fields[5]);
+  if (fullmove === undefined) return { problem: 'the move number is not a number' };
+  const other = board.indexOf(side === 'w' ? 'k' : 'K');
+  if (attacked(board, other, side === 'w', knightmate)) return { problem: 'the side not to move is in check' };
   return {
     position: {
-      board, side: fields[1], castling: castlingField(board, castling.rights, chess960), ep, halfmove, fullmove, chess960,
+      board, side, castling: castlingField(board, castling.rights, chess960), ep: enPassant(board, side, fields[3]),
+      halfmove: halfmove || 0, fullmove: fullmove || 1, chess960,
     },
   };
 }
 
 // The position of a FEN, or null.
-export function parseFen(text, chess960 = false) {
-  return readFen(text, chess960).position || null;
+export function parseFen(text, chess960 = false, knightmate = false) {
+  return readFen(text, chess960, knightmate).position || null;
 }
 
 // Whether a FEN, read as orthodox chess, loses castling rights that it
@@ -276,8 +323,8 @@ export function applyMove(position, move) {
     side: white ? 'b' : 'w',
     castling: castlingField(board, rights, position.chess960),
     ep,
-    halfmove: type === 'p' || capture ? 0 : position.halfmove + 1,
-    fullmove: position.fullmove + (white ? 0 : 1),
+    halfmove: type === 'p' || capture ? 0 : Math.min(position.halfmove + 1, MAX_COUNTER),
+    fullmove: Math.min(position.fullmove + (white ? 0 : 1), MAX_COUNTER),
     chess960: position.chess960,
   };
 }
