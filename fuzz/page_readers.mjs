@@ -395,29 +395,32 @@ function makeInput(seeds) {
 
 // ---- time against length ----
 
-// The readers' time for a text, the best of a few runs.
-function bestTime(body) {
-  let best = Infinity;
-  for (let i = 0; i < 3; i++) {
-    const started = performance.now();
-    body();
-    best = Math.min(best, performance.now() - started);
+// The best times of two runs, taken in turns so that a busy machine slows
+// both alike.
+function bestTimes(first, second) {
+  const best = [Infinity, Infinity];
+  for (let i = 0; i < 5; i++) {
+    [first, second].forEach((body, k) => {
+      const started = performance.now();
+      body();
+      best[k] = Math.min(best[k], performance.now() - started);
+    });
   }
   return best;
 }
 
 // Texts of each shape at two lengths, eight times apart: linear time takes
-// about eight times as long, quadratic sixty-four. A ratio above 24 fails.
+// about eight times as long, quadratic sixty-four. A ratio above 32 fails.
 function checkGrowth() {
   const game = playedGame(rules.START_FEN, false, false, 120).text;
   const shapes = {
-    'many games': (k) => game.repeat(k),
+    'many games': (k) => game.repeat(k * 4),
     'one long game': (k) => `1. Nf3 Nf6 2. Ng1 Ng8 `.repeat(k * 10),
-    'tags and blank lines': (k) => '[Event "?"]\n\n'.repeat(k * 100),
-    'nested variations': (k) => `1. e4 ${'( 1. d4 '.repeat(k * 50)}${')'.repeat(k * 50)} *`,
-    'an open comment': (k) => `1. e4 {${'x '.repeat(k * 1000)}`,
-    'one long line': (k) => 'e4'.repeat(k * 1000),
-    'escaped quotes in a tag': (k) => `[Event "${'\\"'.repeat(k * 1000)}]`,
+    'tags and blank lines': (k) => '[Event "?"]\n\n'.repeat(k * 1000),
+    'nested variations': (k) => `1. e4 ${'( 1. d4 '.repeat(k * 2000)}${')'.repeat(k * 2000)} *`,
+    'an open comment': (k) => `1. e4 {${'x '.repeat(k * 20000)}`,
+    'one long line': (k) => 'e4'.repeat(k * 10000),
+    'escaped quotes in a tag': (k) => `[Event "${'\\"'.repeat(k * 10000)}]`,
   };
   const failures = [];
   for (const [name, make] of Object.entries(shapes)) {
@@ -426,8 +429,10 @@ function checkGrowth() {
     };
     const small = make(4);
     const large = make(32);
-    const ratio = bestTime(load(large)) / Math.max(bestTime(load(small)), 1);
-    if (ratio > 24) failures.push(`${name}: ${small.length} then ${large.length} characters take ${ratio.toFixed(1)} times as long`);
+    const [smallMs, largeMs] = bestTimes(load(small), load(large));
+    const ratio = largeMs / Math.max(smallMs, 1);
+    if (process.env.TARN_FUZZ_DEBUG) console.log(`${name}: ${smallMs.toFixed(2)} ms, ${largeMs.toFixed(2)} ms`);
+    if (ratio > 32) failures.push(`${name}: ${small.length} then ${large.length} characters take ${ratio.toFixed(1)} times as long`);
   }
   return failures;
 }

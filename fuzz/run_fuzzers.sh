@@ -13,12 +13,18 @@
 #   TARN_FUZZ_JOBS     programs run side by side (default 2, at most 2)
 #   TARN_FUZZ_BUILD    build directory (default build-fuzz)
 #   TARN_FUZZ_ONLY     run only the programs whose name matches this regex
+#                      (page_readers: the page's JavaScript readers)
 # New corpus entries go to $TARN_FUZZ_BUILD/corpus (that of the last run
 # only: a corpus kept from run to run would take longer to load each time,
 # until it took all the fuzzing time), failing inputs to
 # $TARN_FUZZ_BUILD/artifacts (kept from run to run), one log per program to
 # $TARN_FUZZ_BUILD/logs. A failure names its inputs of this run and the
 # command that replays each.
+#
+# Then the page's readers (web/rules.js, web/pgn.js) under node, by
+# fuzz/page_readers.mjs: its regression cases (fuzz/regressions/page/), then
+# the same fuzzing time, its failing inputs to the same artifacts as
+# page-*, the seed printed to replay the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -38,6 +44,14 @@ declare -A max_len=([position]=256 [console]=8192 [xboard]=8192 [uci]=8192 [book
 # mate problems are an EPD suite.
 declare -A test_seeds=([epd]="tests/data/mates.epd")
 
+if [[ ! page_readers =~ $only ]]; then
+  run_page=false
+elif command -v node >/dev/null; then
+  run_page=true
+else
+  echo "run_fuzzers.sh: node not found (Debian: apt-get install nodejs)" >&2
+  exit 1
+fi
 if ! command -v clang++ >/dev/null; then
   echo "run_fuzzers.sh: clang++ not found (Debian: apt-get install clang libclang-rt-14-dev)" >&2
   exit 1
@@ -122,6 +136,18 @@ for pid in "${pids[@]}"; do
   wait "$pid" && status=0 || status=$?
   report "$pid" "$status"
 done
+
+if $run_page; then
+  log=$build/logs/page_readers.log
+  if TARN_FUZZ_SECONDS=$seconds TARN_FUZZ_BUILD=$build node fuzz/page_readers.mjs >"$log" 2>&1; then
+    passed=$((passed + 1))
+    echo "ok      page_readers ($(grep -o 'seed [0-9]*, [0-9]* inputs' "$log" || echo 'regression cases'))"
+  else
+    failed=$((failed + 1))
+    echo "FAILED  page_readers (log: $log)"
+    tail -n 40 "$log" | sed 's/^/    /'
+  fi
+fi
 
 echo "fuzz: $passed passed, $failed failed"
 (( failed == 0 ))

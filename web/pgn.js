@@ -112,23 +112,28 @@ export function readGames(text) {
   const lines = String(text).replace(/\r\n?/g, '\n').split('\n');
   let tags = [];
   let movetext = [];
+  // Whether the movetext has more than blank lines: tags after it start
+  // the next game.
+  let moved = false;
   const finish = () => {
-    if (!tags.length && !movetext.join('').trim()) return;
+    if (!tags.length && !moved) return;
     const { moves, result } = readMovetext(movetext.join('\n'));
     const tagged = tags.find(([name]) => name === 'Result');
     games.push({ tags, moves, result: tagged ? tagged[1] : result });
     tags = [];
     movetext = [];
+    moved = false;
   };
   for (const line of lines) {
     const tag = /^\s*\[\s*([A-Za-z0-9_]+)\s+"((?:[^"\\]|\\.)*)"\s*\]\s*$/.exec(line);
     if (tag) {
-      if (movetext.join('').trim()) finish();
+      if (moved) finish();
       tags.push([tag[1], tag[2].replace(/\\(["\\])/g, '$1')]);
       continue;
     }
     if (line.startsWith('%')) continue;
     movetext.push(line);
+    moved ||= line.trim() !== '';
   }
   finish();
   return games.filter((g) => g.moves.length || g.tags.length);
