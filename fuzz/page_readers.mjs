@@ -416,7 +416,7 @@ function checkGrowth() {
   const shapes = {
     'many games': (k) => game.repeat(k * 4),
     'one long game': (k) => `1. Nf3 Nf6 2. Ng1 Ng8 `.repeat(k * 10),
-    'tags and blank lines': (k) => '[Event "?"]\n\n'.repeat(k * 1000),
+    'tags and blank lines': (k) => '[Event "?"]\n\n'.repeat(k * 4000),
     'nested variations': (k) => `1. e4 ${'( 1. d4 '.repeat(k * 2000)}${')'.repeat(k * 2000)} *`,
     'an open comment': (k) => `1. e4 {${'x '.repeat(k * 20000)}`,
     'one long line': (k) => 'e4'.repeat(k * 10000),
