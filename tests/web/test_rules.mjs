@@ -164,9 +164,17 @@ check('castling fields refused as the native program refuses them; a Chess960 FE
     'k7/8/8/8/8/8/4K3/R6R w H - 0 1',
     'k7/8/8/8/8/8/8/R3K1RR w HG - 0 1',
     'k7/8/8/8/8/8/8/R3K2R w X - 0 1',
+    // The men, the counters and a check refused as well, in the same words.
+    'k7/8/8/8/8/8/8/8 w - - 0 1',
+    'k7/8/8/8/8/8/8/KK6 w - - 0 1',
+    'P6k/8/8/8/8/8/8/K7 w - - 0 1',
+    'k7/1Q6/8/8/8/8/8/K7 w - - 0 1',
+    'k7/8/8/8/8/8/8/K7 w - - 12345 1',
+    'k7/8/8/8/8/8/8/K7 w - - 0 99999',
   ];
   const out = console960(refused.map((fen) => `sb ${fen}`));
   refused.forEach((fen, i) => {
+    assert.ok(rules.readFen(fen, true).problem, fen);
     assert.equal(`Illegal position: ${rules.readFen(fen, true).problem}`, out[i].split('\n')[1], fen);
   });
   const orthodox = rules.parseFen('rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w HAha - 0 1');
@@ -175,6 +183,20 @@ check('castling fields refused as the native program refuses them; a Chess960 FE
   assert.equal(rules.needsChess960(table[0].fen), true);
   assert.equal(rules.needsChess960('k7/8/8/8/8/8/8/4KR2 w F - 0 1'), true);
   assert.equal(rules.needsChess960('k7/8/8/8/8/8/8/4K3 w - - 0 1'), false);
+});
+
+// An en passant square kept where a double step could have made it, else
+// dropped, as the native program writes the FEN.
+check('en passant squares kept and dropped as the native program keeps them', () => {
+  const fens = [
+    'rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1',
+    '4k3/8/8/8/8/8/3PK3/8 w - e3 0 1',
+    '4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1',
+    '4k3/8/8/3pP3/8/8/8/4K3 w - e6 0 1',
+    '4k3/8/8/3pP3/8/8/8/4K3 b - d6 0 1',
+  ];
+  const out = console960(fens.flatMap((fen) => [`sb ${fen}`, 'fen']));
+  fens.forEach((fen, i) => assert.equal(rules.toFen(rules.parseFen(fen, true)), out[2 * i + 1], fen));
 });
 
 if (failures.length) {
