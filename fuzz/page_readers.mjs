@@ -24,6 +24,9 @@
 //   TARN_FUZZ_SEED     the seed (default: from the clock); with
 //                      TARN_FUZZ_RUNS, the inputs to make, a run replays
 //   TARN_FUZZ_BUILD    where failing inputs go: its artifacts/page-* (default build-fuzz)
+//   TARN_FUZZ_DEBUG    a file each input is written to before it runs (the
+//                      one that hangs or exhausts memory stays there), and
+//                      the times of the length check printed
 import assert from 'node:assert/strict';
 import crypto from 'node:crypto';
 import fs from 'node:fs';
