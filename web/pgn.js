@@ -96,8 +96,10 @@ function readMovetext(text) {
       if (mark && move) move.mark = mark;
       continue;
     }
-    const bare = word.replace(/^\d+\.+/, '');
-    if (!bare || /^\d+$/.test(bare)) continue;
+    // Move numbers ("12.", "12...", a lone "..."), and the "e.p." some
+    // programs write after an en passant capture, are no moves.
+    const bare = word.replace(/^\d+\.+/, '').replace(/(?<=\S)e\.p\.$/, '');
+    if (!bare || /^\d+$/.test(bare) || /^(?:\.+|…|e\.p\.)$/.test(bare)) continue;
     const suffix = /[!?]+$/.exec(bare);
     moves.push({ san: bare, mark: suffix ? suffix[0] : '', score: null, variations: [] });
   }

@@ -15,12 +15,14 @@ if (!nativeBuild) {
   process.exit(2);
 }
 const sourceDir = path.resolve(path.dirname(new URL(import.meta.url).pathname), '..', '..');
-// The page's script is a module in a folder whose package does not say
-// so: a copy named as a module is loaded.
-const rulesCopy = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'tarn-rules-')), 'rules.mjs');
-fs.copyFileSync(path.join(sourceDir, 'web', 'rules.js'), rulesCopy);
-const rules = await import(rulesCopy);
-fs.rmSync(path.dirname(rulesCopy), { recursive: true, force: true });
+// The page's scripts are modules in a folder whose package does not say
+// so: copies in a folder that does are loaded.
+const copies = fs.mkdtempSync(path.join(os.tmpdir(), 'tarn-rules-'));
+fs.writeFileSync(path.join(copies, 'package.json'), '{"type": "module"}\n');
+for (const name of ['rules.js', 'pgn.js']) fs.copyFileSync(path.join(sourceDir, 'web', name), path.join(copies, name));
+const rules = await import(path.join(copies, 'rules.js'));
+const pgn = await import(path.join(copies, 'pgn.js'));
+fs.rmSync(copies, { recursive: true, force: true });
 
 const failures = [];
 function check(name, body) {
@@ -197,6 +199,14 @@ check('en passant squares kept and dropped as the native program keeps them', ()
   ];
   const out = console960(fens.flatMap((fen) => [`sb ${fen}`, 'fen']));
   fens.forEach((fen, i) => assert.equal(rules.toFen(rules.parseFen(fen, true)), out[2 * i + 1], fen));
+});
+
+check('move numbers and en passant marks as other programs write them', () => {
+  const text = '[Event "?"]\n\n1. e4 ... 1... c5 2. e5 d5 3. exd6e.p. e6 4. d4 … 4. ... Nc6 5. dxc5 b5 6. cxb6 e.p. axb6 *\n';
+  const [game] = pgn.readGames(text);
+  const replay = pgn.replayGame(game, { knightmate: false, chess960: false });
+  assert.equal(replay.stopped, -1);
+  assert.deepEqual(replay.sans, ['e4', 'c5', 'e5', 'd5', 'exd6', 'e6', 'd4', 'Nc6', 'dxc5', 'b5', 'cxb6', 'axb6']);
 });
 
 if (failures.length) {
