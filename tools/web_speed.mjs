@@ -1,6 +1,9 @@
 // The speed of the programs built for the browser beside the native ones:
 // the same fixed-depth search in a worker in headless chromium and in the
-// native program, one after the other, in the same run.
+// native program, one after the other, in the same run. NATIVE_BUILD_DIR
+// may name several builds, separated by commas (build,build-portable): each
+// round runs the worker, then each native program, and the medians of the
+// speeds and of the ratios come last.
 //   node tools/web_speed.mjs [WEB_BUILD_DIR] [NATIVE_BUILD_DIR] [DEPTH] [ROUNDS]
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
@@ -9,7 +12,8 @@ import path from 'node:path';
 import { createRequire } from 'node:module';
 
 const sourceDir = path.resolve(path.dirname(new URL(import.meta.url).pathname), '..');
-const [webBuild = 'build-web', nativeBuild = 'build', depthText = '12', roundsText = '3'] = process.argv.slice(2);
+const [webBuild = 'build-web', nativeText = 'build', depthText = '12', roundsText = '3'] = process.argv.slice(2);
+const nativeBuilds = nativeText.split(',');
 const depth = Number(depthText);
 const rounds = Number(roundsText);
 const { serve } = await import(path.join(sourceDir, 'tests', 'web', 'server.mjs'));
@@ -23,7 +27,7 @@ const lastNps = (lines) => {
   return { nps: Number(/ nps (\d+)/.exec(last)[1]), nodes: Number(/ nodes (\d+)/.exec(last)[1]) };
 };
 
-function nativeRun(program) {
+function nativeRun(nativeBuild, program) {
   return new Promise((resolve, reject) => {
     const child = spawn(path.resolve(nativeBuild, program), [], { cwd: os.tmpdir() });
     let out = '';
@@ -58,15 +62,24 @@ const webRun = () => page.evaluate((file, lines) => new Promise((resolve) => {
   for (const l of lines) worker.postMessage(l);
 }), `${program}.js`, SEARCH).then(lastNps);
 
-const ratios = [];
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const webNps = [];
+const nativeNps = nativeBuilds.map(() => []);
+const ratios = nativeBuilds.map(() => []);
 for (let i = 0; i < rounds; i++) {
   const web = await webRun();
-  const nat = await nativeRun(program);
-  ratios.push(web.nps / nat.nps);
-  console.log(`depth ${depth}: chromium ${web.nps} nps (${web.nodes} nodes), native ${nat.nps} nps (${nat.nodes} nodes): ${(web.nps / nat.nps).toFixed(2)}`);
+  webNps.push(web.nps);
+  for (const [n, nativeBuild] of nativeBuilds.entries()) {
+    const nat = await nativeRun(nativeBuild, program);
+    nativeNps[n].push(nat.nps);
+    ratios[n].push(web.nps / nat.nps);
+    console.log(`depth ${depth}: chromium ${web.nps} nps (${web.nodes} nodes), ${nativeBuild} ${nat.nps} nps (${nat.nodes} nodes): ${(web.nps / nat.nps).toFixed(2)}`);
+  }
 }
-ratios.sort((a, b) => a - b);
-console.log(`median ratio ${ratios[Math.floor(ratios.length / 2)].toFixed(2)}`);
+console.log(`median chromium ${median(webNps)} nps`);
+for (const [n, nativeBuild] of nativeBuilds.entries()) {
+  console.log(`median ${nativeBuild} ${median(nativeNps[n])} nps, median ratio ${median(ratios[n]).toFixed(3)}`);
+}
 await browser.close();
 server.close();
 fs.rmSync(profile, { recursive: true, force: true });
