@@ -38,6 +38,12 @@ jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 train="$out-train"
 profiles="$out/profiles"
 llvm=$(em-config LLVM_ROOT)
+# The clang and llvm-profdata of emscripten's own LLVM, named as emscripten
+# names them (Debian's carry the version: clang++-14).
+clang_version=$(em-config CLANG_ADD_VERSION 2>/dev/null || true)
+llvm_version=$(em-config LLVM_ADD_VERSION 2>/dev/null || true)
+clangxx="$llvm/clang++${clang_version:+-$clang_version}"
+profdata="$llvm/llvm-profdata${llvm_version:+-$llvm_version}"
 trained=true
 for program in $programs; do
   profile="$profiles/$program.profdata"
@@ -62,11 +68,11 @@ train_program() {
   done
   echo quit >&"${ENGINE[1]}"
   wait "$ENGINE_PID"
-  "$llvm/llvm-profdata" merge -o "$profiles/$program.profdata" "$dir/$program.profraw"
+  "$profdata" merge -o "$profiles/$program.profdata" "$dir/$program.profraw"
   rm -rf "$dir"
 }
 if ! $trained; then
-  cmake -S . -B "$train" -DCMAKE_CXX_COMPILER="$llvm/clang++" -DCMAKE_BUILD_TYPE=Release -DTARN_TESTS=OFF \
+  cmake -S . -B "$train" -DCMAKE_CXX_COMPILER="$clangxx" -DCMAKE_BUILD_TYPE=Release -DTARN_TESTS=OFF \
     -DTARN_ARCH=portable -DTARN_PGO=OFF -DTARN_LTO=OFF -DCMAKE_CXX_FLAGS=-fprofile-instr-generate
   # shellcheck disable=SC2086
   cmake --build "$train" -j "$jobs" --target $programs
