@@ -7,7 +7,7 @@
 //   node tests/web/test_package.mjs WEB_BUILD_DIR NATIVE_BUILD_DIR
 // The native build gives the node counts the workers must match.
 import assert from 'node:assert/strict';
-import { spawn, spawnSync } from 'node:child_process';
+import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
 import { builtinModules, createRequire } from 'node:module';
@@ -15,6 +15,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { serve } from './server.mjs';
+import { CHROMIUM, FLAGS, nativeSearch } from './native.mjs';
 
 const [webBuild, nativeBuild] = process.argv.slice(2).map((p) => path.resolve(p));
 if (!webBuild || !nativeBuild) {
@@ -31,9 +32,6 @@ const vite = path.join(viteDir, viteManifest.bin.vite);
 const viteModule = pathToFileURL(path.join(viteDir, viteManifest.exports['.'].import));
 const esbuild = path.join(path.dirname(webRequire.resolve('esbuild/package.json')), webRequire('esbuild/package.json').bin.esbuild);
 
-const CHROMIUM = process.env.TARN_CHROMIUM || '/usr/bin/chromium';
-const FLAGS = ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-  '--disable-background-networking', '--disable-component-update', '--disable-sync'];
 const PROGRAMS = ['tarn', 'tarn_knightmate', 'tarn_lean'];
 // The files Node's worker threads run; every other script is the browser's.
 const NODE_FILES = ['node.js', 'node-worker.js'];
@@ -56,21 +54,11 @@ async function check(name, body) {
   }
 }
 
-// The nodes of a fixed-depth search of a native program: its last info
-// line with a depth, up to "bestmove", after which the program quits.
-function nativeNodes(program, depth) {
-  return new Promise((resolve, reject) => {
-    const child = spawn(path.join(nativeBuild, program), [], { cwd: os.tmpdir() });
-    let out = '';
-    child.stdout.on('data', (data) => {
-      out += data;
-      if (/^bestmove /m.test(out) && !child.stdin.writableEnded) child.stdin.end('quit\n');
-    });
-    child.on('error', reject);
-    child.on('close', (status) => (status === 0 ? resolve(searchNodes(out.split('\n')))
-      : reject(new Error(`${program}: status ${status}`))));
-    child.stdin.write(['uci', 'setoption name OwnBook value false', 'position startpos', `go depth ${depth}`, ''].join('\n'));
-  });
+// The nodes of a fixed-depth search of a native program, from the start
+// without its book.
+async function nativeNodes(program, depth) {
+  const lines = ['setoption name OwnBook value false', 'position startpos', `go depth ${depth}`];
+  return searchNodes(await nativeSearch(nativeBuild, program, lines));
 }
 
 function searchNodes(lines) {

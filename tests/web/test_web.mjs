@@ -6,12 +6,13 @@
 // must match. A failing check saves a screenshot of the page beside the
 // web build (web-test-failure-*.png).
 import assert from 'node:assert/strict';
-import { spawn, spawnSync } from 'node:child_process';
+import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { createRequire } from 'node:module';
 import { serve } from './server.mjs';
+import { CHROMIUM, FLAGS, nativeSearch as sharedNativeSearch } from './native.mjs';
 
 const [webBuild, nativeBuild] = process.argv.slice(2).map((p) => path.resolve(p));
 if (!webBuild || !nativeBuild) {
@@ -21,10 +22,6 @@ if (!webBuild || !nativeBuild) {
 const sourceDir = path.resolve(path.dirname(new URL(import.meta.url).pathname), '..', '..');
 const require = createRequire(path.join(sourceDir, 'web', 'package.json'));
 const puppeteer = require('puppeteer-core');
-
-const CHROMIUM = process.env.TARN_CHROMIUM || '/usr/bin/chromium';
-const FLAGS = ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-  '--disable-background-networking', '--disable-component-update', '--disable-sync'];
 
 // ---- native programs ----
 
@@ -36,22 +33,7 @@ function native(program, commands) {
   return run.stdout;
 }
 
-// A UCI session with a native program: the lines are sent, the output read
-// up to "bestmove", then the program quits (a line read during the search
-// would be taken as meant for it).
-function nativeSearch(program, lines) {
-  return new Promise((resolve, reject) => {
-    const child = spawn(path.join(nativeBuild, program), [], { cwd: os.tmpdir() });
-    let out = '';
-    child.stdout.on('data', (data) => {
-      out += data;
-      if (/^bestmove /m.test(out) && !child.stdin.writableEnded) child.stdin.end('quit\n');
-    });
-    child.on('error', reject);
-    child.on('close', (status) => (status === 0 ? resolve(out.split('\n')) : reject(new Error(`${program}: status ${status}`))));
-    child.stdin.write(['uci', ...lines, ''].join('\n'));
-  });
-}
+const nativeSearch = (program, lines) => sharedNativeSearch(nativeBuild, program, lines);
 
 // The last info line of a fixed-depth search, its nodes and the best move.
 function searchSummary(lines) {
