@@ -72,6 +72,9 @@ train_program() {
   rm -rf "$dir"
 }
 if ! $trained; then
+  # A fresh directory each time: CMake drops the instrumenting flags from a
+  # cache configured before with another compiler.
+  rm -rf "$train"
   cmake -S . -B "$train" -DCMAKE_CXX_COMPILER="$clangxx" -DCMAKE_BUILD_TYPE=Release -DTARN_TESTS=OFF \
     -DTARN_ARCH=portable -DTARN_PGO=OFF -DTARN_LTO=OFF -DCMAKE_CXX_FLAGS=-fprofile-instr-generate
   # shellcheck disable=SC2086
