@@ -4,26 +4,16 @@
 // linked with --profiling-funcs).
 //   node tools/web_profile.mjs [WEB_BUILD_DIR] [DEPTH] [PROGRAM]
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
 import { createRequire } from 'node:module';
 
 const sourceDir = path.resolve(path.dirname(new URL(import.meta.url).pathname), '..');
 const [webBuild = 'build-web', depthText = '12', program = 'tarn'] = process.argv.slice(2);
-const { serve } = await import(path.join(sourceDir, 'tests', 'web', 'server.mjs'));
+const { blankPage } = await import(path.join(sourceDir, 'tests', 'web', 'native.mjs'));
 const require = createRequire(path.join(sourceDir, 'web', 'package.json'));
 const puppeteer = require('puppeteer-core');
 
-const root = path.resolve(webBuild);
-fs.writeFileSync(path.join(root, 'blank.html'), '<!doctype html><title>profile</title><link rel="icon" href="data:,">');
-const server = await serve(root);
-const userData = fs.mkdtempSync(path.join(os.tmpdir(), 'tarn-profile-'));
-const browser = await puppeteer.launch({
-  executablePath: process.env.TARN_CHROMIUM || '/usr/bin/chromium', userDataDir: userData,
-  args: ['--headless', '--no-sandbox', '--disable-gpu', '--no-first-run'],
-});
-const page = await browser.newPage();
-await page.goto(`http://127.0.0.1:${server.address().port}/blank.html`);
+const { page, close } = await blankPage(puppeteer, webBuild);
 const created = new Promise((resolve) => page.once('workercreated', resolve));
 await page.evaluate((file) => {
   window.engine = new Worker(file);
@@ -64,7 +54,4 @@ for (const [name, n] of rows.slice(0, Number(process.env.TOP || 40))) {
   console.log(`${(100 * n / total).toFixed(2).padStart(6)} %  ${name}`);
 }
 if (process.env.PROFILE_OUT) fs.writeFileSync(process.env.PROFILE_OUT, JSON.stringify(profile));
-await browser.close();
-server.close();
-fs.rmSync(userData, { recursive: true, force: true });
-fs.rmSync(path.join(root, 'blank.html'), { force: true });
+await close();

@@ -5,9 +5,6 @@
 // round runs the worker, then each native program, and the medians of the
 // speeds and of the ratios come last.
 //   node tools/web_speed.mjs [WEB_BUILD_DIR] [NATIVE_BUILD_DIR] [DEPTH] [ROUNDS]
-import { spawn } from 'node:child_process';
-import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
 import { createRequire } from 'node:module';
 
@@ -16,7 +13,7 @@ const [webBuild = 'build-web', nativeText = 'build', depthText = '12', roundsTex
 const nativeBuilds = nativeText.split(',');
 const depth = Number(depthText);
 const rounds = Number(roundsText);
-const { serve } = await import(path.join(sourceDir, 'tests', 'web', 'server.mjs'));
+const { blankPage, nativeSearch } = await import(path.join(sourceDir, 'tests', 'web', 'native.mjs'));
 const require = createRequire(path.join(sourceDir, 'web', 'package.json'));
 const puppeteer = require('puppeteer-core');
 
@@ -27,30 +24,9 @@ const lastNps = (lines) => {
   return { nps: Number(/ nps (\d+)/.exec(last)[1]), nodes: Number(/ nodes (\d+)/.exec(last)[1]) };
 };
 
-function nativeRun(nativeBuild, program) {
-  return new Promise((resolve, reject) => {
-    const child = spawn(path.resolve(nativeBuild, program), [], { cwd: os.tmpdir() });
-    let out = '';
-    child.stdout.on('data', (d) => {
-      out += d;
-      if (/^bestmove /m.test(out) && !child.stdin.writableEnded) child.stdin.end('quit\n');
-    });
-    child.on('error', reject);
-    child.on('close', () => resolve(lastNps(out.split('\n'))));
-    child.stdin.write(SEARCH.join('\n') + '\n');
-  });
-}
+const nativeRun = async (nativeBuild, program) => lastNps(await nativeSearch(path.resolve(nativeBuild), program, SEARCH.slice(1)));
 
-const root = path.resolve(webBuild);
-fs.writeFileSync(path.join(root, 'blank.html'), '<!doctype html><title>speed</title><link rel="icon" href="data:,">');
-const server = await serve(root);
-const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'tarn-speed-'));
-const browser = await puppeteer.launch({
-  executablePath: process.env.TARN_CHROMIUM || '/usr/bin/chromium', userDataDir: profile,
-  args: ['--headless', '--no-sandbox', '--disable-gpu', '--no-first-run'],
-});
-const page = await browser.newPage();
-await page.goto(`http://127.0.0.1:${server.address().port}/blank.html`);
+const { page, close } = await blankPage(puppeteer, webBuild);
 const program = process.env.PROGRAM || 'tarn';
 const webRun = () => page.evaluate((file, lines) => new Promise((resolve) => {
   const worker = new Worker(file);
@@ -80,7 +56,4 @@ console.log(`median chromium ${median(webNps)} nps`);
 for (const [n, nativeBuild] of nativeBuilds.entries()) {
   console.log(`median ${nativeBuild} ${median(nativeNps[n])} nps, median ratio ${median(ratios[n]).toFixed(3)}`);
 }
-await browser.close();
-server.close();
-fs.rmSync(profile, { recursive: true, force: true });
-fs.rmSync(path.join(root, 'blank.html'), { force: true });
+await close();

@@ -21,7 +21,11 @@ Module['printErr'] = function (line) { console.warn(line); };
 (function () {
   var lineWaiter = null;   // resolves the pause that waits for a line
   var turnWaiters = [];    // resolve the pauses that wait for a turn of the event loop
-  var turns = typeof MessageChannel === 'function' ? new MessageChannel() : null;
+  // Node's worker threads have a turn of their own (setImmediate): their
+  // message ports take up to a thousand of their own messages before the
+  // parent port's, so that "stop" would wait seconds behind the pauses.
+  var immediate = typeof setImmediate === 'function';
+  var turns = !immediate && typeof MessageChannel === 'function' ? new MessageChannel() : null;
   if (turns) {
     turns.port1.onmessage = function () {
       var waiting = turnWaiters;
@@ -48,6 +52,8 @@ Module['printErr'] = function (line) { console.warn(line); };
       if (untilLine) {
         if (Module['tarnLines'].length) resolve();
         else lineWaiter = resolve;
+      } else if (immediate) {
+        setImmediate(resolve);
       } else if (turns) {
         turnWaiters.push(resolve);
         turns.port2.postMessage(0);

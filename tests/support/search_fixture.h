@@ -66,49 +66,16 @@ public:
     void pick_move(int i) { own.pick_move(i); }
 };
 
-class SearchFixture : protected OwnTables, public ::testing::Test {
-protected:
-    SearchFixture() : searcher(own_table, own_pawns), internals_(searcher) {}
-    Search searcher;
+// The tables, then the search that holds them.
+struct OwnSearch : OwnTables {
+    Search searcher{own_table, own_pawns};
+};
 
-private:
-    SearchInternals internals_;
-
+// The search's state and node functions under their own names, as
+// SearchInternals shows them.
+class SearchFixture : protected OwnSearch, protected SearchInternals, public ::testing::Test {
 protected:
-    // The search's state and node functions, as SearchInternals shows them.
-    Position& pos = internals_.pos;
-    TranspositionTable& tt = internals_.tt;
-    EvalState& eval = internals_.eval;
-    Move (&pv)[MAX_PLY][MAX_PLY] = internals_.pv;
-    bool& follow_pv = internals_.follow_pv;
-    Killers (&killers)[MAX_PLY] = internals_.killers;
-    HistoryTable& history = internals_.history;
-    int& completed_depth = internals_.completed_depth;
-    SearchStats& counts = internals_.counts;
-    bool& stop_search = internals_.stop_search;
-    void clear_stats() { internals_.clear_stats(); }
-    void start_clock(const SearchLimits& limits) { internals_.start_clock(limits); }
-    void check_time() { internals_.check_time(); }
-    int time_left_ms() const { return internals_.time_left_ms(); }
-    int search_root(int alpha, int beta, int depth, bool report_improvements) {
-        return internals_.search_root(alpha, beta, depth, report_improvements);
-    }
-    int search(int alpha, int beta, int depth, bool null_ok, bool pv_node) {
-        return internals_.search(alpha, beta, depth, null_ok, pv_node);
-    }
-    int quiesce(int alpha, int beta) { return internals_.quiesce(alpha, beta); }
-    std::optional<int> tt_probe(int slot, int depth, int& alpha, int& beta) {
-        return internals_.tt_probe(slot, depth, alpha, beta);
-    }
-    void tt_store(int slot, int depth, int alpha, int beta, int entry_alpha, Move best) {
-        internals_.tt_store(slot, depth, alpha, beta, entry_alpha, best);
-    }
-    int capture_gain(Move m) const { return internals_.capture_gain(m); }
-    bool bad_capture(Move m) const { return internals_.bad_capture(m); }
-    void order_pv_move() { internals_.order_pv_move(); }
-    void order_hash_move(int slot) { internals_.order_hash_move(slot); }
-    void order_killers(int depth) { internals_.order_killers(depth); }
-    void pick_move(int i) { internals_.pick_move(i); }
+    SearchFixture() : SearchInternals(searcher) {}
     SearchStats stats() const { return searcher.stats(); }
     void request_stop() { searcher.request_stop(); }
     void budget_from_now(int ms) { searcher.budget_from_now(ms); }

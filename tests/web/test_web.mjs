@@ -524,15 +524,21 @@ function nativeMarks(text = REVIEWED) {
   return words.map((w) => (/(\?\?|\?)$/.exec(w) || [''])[0]);
 }
 
-await check('review of a game: the marks of the native annotation, the graph, the PGN with evaluations', async (page, errors) => {
-  await openPage(page);
-  await loadPgn(page, REVIEWED);
+// Reviews the loaded game at the fixed depth and gives its marks, those
+// the native annotation writes ("?!" is the page's own).
+async function reviewAtDepth(page) {
   await page.$eval('#review-amount', (e, d) => { e.value = String(d); }, REVIEW_DEPTH);
   await page.select('#review-unit', 'depth');
   await page.click('#review');
   await page.waitForFunction(() => !window.tarnGame.review && window.tarnGame.settled
     && window.tarnGame.scores.length === window.tarnGame.moves.length && window.tarnGame.scores.every(Boolean), { timeout: 300000 });
-  const marks = await page.evaluate(() => window.tarnGame.marks.map((m) => (m === '?!' ? '' : m)));
+  return page.evaluate(() => window.tarnGame.marks.map((m) => (m === '?!' ? '' : m)));
+}
+
+await check('review of a game: the marks of the native annotation, the graph, the PGN with evaluations', async (page, errors) => {
+  await openPage(page);
+  await loadPgn(page, REVIEWED);
+  const marks = await reviewAtDepth(page);
   assert.deepEqual(marks, nativeMarks());
   assert.ok(marks.includes('??'), marks.join(' '));
   // The marks in the list, a better line at each, a point per move.
@@ -792,12 +798,7 @@ await check('a Chess960 PGN of another program: loaded, stepped, reviewed as the
   }
   assert.deepEqual([await pieceOn(page, 'g1'), await pieceOn(page, 'f1'), await pieceOn(page, 'h1')], ['wk', 'wr', null]);
   assert.equal(await boardFen(page), 'nbbqrk1r/pppp1ppp/5n2/4p3/4P3/5N2/PPPP1PPP/NBBQRRK1 b kq - 3 3');
-  await page.$eval('#review-amount', (e, d) => { e.value = String(d); }, REVIEW_DEPTH);
-  await page.select('#review-unit', 'depth');
-  await page.click('#review');
-  await page.waitForFunction(() => !window.tarnGame.review && window.tarnGame.settled
-    && window.tarnGame.scores.length === window.tarnGame.moves.length && window.tarnGame.scores.every(Boolean), { timeout: 300000 });
-  const marks = await page.evaluate(() => window.tarnGame.marks.map((m) => (m === '?!' ? '' : m)));
+  const marks = await reviewAtDepth(page);
   assert.deepEqual(marks, nativeMarks(LICHESS_960));
   assert.ok(marks.includes('?'), marks.join(' '));
   assert.deepEqual(errors, []);

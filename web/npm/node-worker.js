@@ -22,19 +22,6 @@ parentPort.on('message', (data) => {
   if (typeof self.onmessage === 'function') self.onmessage({ data });
 });
 
-// The script lets the engine's pauses wait for a turn of the event loop
-// by a message to itself through a MessageChannel. Node's ports take up to
-// a thousand of their messages in one go before the parent port's, so that
-// "stop" would wait seconds for its turn; here the turn is Node's own,
-// setImmediate, which comes after the messages waiting.
-globalThis.MessageChannel = class {
-  constructor() {
-    const port1 = { onmessage: null };
-    this.port1 = port1;
-    this.port2 = { postMessage: (data) => setImmediate(() => port1.onmessage && port1.onmessage({ data })) };
-  }
-};
-
 const webFetch = globalThis.fetch;
 globalThis.fetch = async (url, options) => {
   if (!String(url).startsWith('file:')) return webFetch(url, options);
